@@ -1,0 +1,29 @@
+#pragma once
+
+// Every window is laid out in twips, 15 to a pixel at 96 dpi, and in MS Sans Serif at pixel
+// sizes (8.25 pt is 11 px), so that it looks the same whatever dpi the desktop reports.
+
+#include <QFont>
+#include <QRect>
+
+namespace sarkelo {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// Twips to pixels, rounded to the nearest pixel.
+int twips(int value);
+QRect twipsRect(int left, int top, int width, int height);
+
+// Pixel sizes of the point sizes the windows use.
+inline constexpr int kPx8_25pt = 11;
+inline constexpr int kPx9_75pt = 13;
+inline constexpr int kPx12pt = 16;
+inline constexpr int kPx13_5pt = 18;
+
+// MS Sans Serif is not on Linux; Liberation Sans is the closest free face. Call once, after the
+// application object exists and before any window is built.
+void installFontSubstitutes();
+
+QFont msSansSerif(int pixelSize = kPx8_25pt, bool bold = false);
+
+} // namespace sarkelo

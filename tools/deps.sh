@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building (`run`) or testing (`test`) needs, when any is
+# missing; quick when nothing is.
+set -euo pipefail
+
+build=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+       qt6-base-dev qt6-svg-dev libqt6svg6 fonts-liberation2 xdg-utils)
+testing=(poppler-utils xvfb xauth cups printer-driver-cups-pdf)
+
+case "${1:-test}" in
+run) wanted=("${build[@]}") ;;
+test) wanted=("${build[@]}" "${testing[@]}") ;;
+*) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
+    --no-install-recommends "${missing[@]}"
