@@ -1,0 +1,213 @@
+#include "controls.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace sarkelo {
+
+OptionButton::OptionButton(QWidget *parent)
+    : QRadioButton(parent)
+{
+    setAutoExclusive(false);
+}
+
+TextField::TextField(QWidget *parent)
+    : QLineEdit(parent)
+{}
+
+void TextField::keyPressEvent(QKeyEvent *event)
+{
+    if (m_keyFilter && !m_keyFilter(*event)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextField::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        Q_EMIT focusLost();
+    }
+}
+
+GroupFrame::GroupFrame(QWidget *parent)
+    : QGroupBox(parent)
+{}
+
+void GroupFrame::setCaptionEnabled(bool enabled)
+{
+    if (m_captionEnabled != enabled) {
+        m_captionEnabled = enabled;
+        update();
+    }
+}
+
+void GroupFrame::paintEvent(QPaintEvent *)
+{
+    // An etched rectangle with the caption standing on its top edge, set in from the left.
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int top = metrics.height() / 2;
+    const QRect box = rect().adjusted(0, top, -2, -2);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(box);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(box.translated(1, 1));
+
+    if (title().isEmpty()) {
+        return;
+    }
+    constexpr int kCaptionIndent = 8;
+    const QRect caption(
+        kCaptionIndent, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    painter.fillRect(caption, palette().color(QPalette::Window));
+    const QPalette::ColorGroup group = m_captionEnabled ? QPalette::Active : QPalette::Disabled;
+    painter.setPen(palette().color(group, QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, title());
+}
+
+LineWidget::LineWidget(QWidget *parent, QPoint from, QPoint to, QPalette::ColorRole colour)
+    : QWidget(parent)
+    , m_from(from)
+    , m_to(to)
+    , m_colour(colour)
+{
+    const QRect box = QRect(from, to).normalized();
+    setGeometry(box.x(), box.y(), std::max(box.width(), 1), std::max(box.height(), 1));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(m_colour), 0));
+    const QPoint origin = geometry().topLeft();
+    painter.drawLine(m_from - origin, m_to - origin);
+}
+
+namespace {
+
+QToolButton *arrowButton(QWidget *parent, Qt::ArrowType arrow, const QString &name)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setArrowType(arrow);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(false);
+    return button;
+}
+
+} // namespace
+
+UpDown::UpDown(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+    auto *up = arrowButton(this, Qt::UpArrow, QStringLiteral("updownFrame5Up"));
+    auto *down = arrowButton(this, Qt::DownArrow, QStringLiteral("updownFrame5Down"));
+    connect(up, &QToolButton::clicked, this, &UpDown::upClicked);
+    connect(down, &QToolButton::clicked, this, &UpDown::downClicked);
+    m_up = up;
+    m_down = down;
+}
+
+void UpDown::resizeEvent(QResizeEvent *)
+{
+    const int half = height() / 2;
+    m_up->setGeometry(0, 0, width(), half);
+    m_down->setGeometry(0, half, width(), height() - half);
+}
+
+void UpDown::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up) {
+        Q_EMIT upClicked();
+    } else if (event->key() == Qt::Key_Down) {
+        Q_EMIT downClicked();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+TabStrip::TabStrip(QWidget *parent, std::vector<int> tabWidths, int tabHeight)
+    : QTabBar(parent)
+    , m_tabWidths(std::move(tabWidths))
+    , m_tabHeight(tabHeight)
+{
+    setDrawBase(false);
+    setExpanding(false);
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize TabStrip::tabSizeHint(int index) const
+{
+    const auto i = static_cast<std::size_t>(index);
+    const int width = i < m_tabWidths.size() ? m_tabWidths[i] : QTabBar::tabSizeHint(index).width();
+    return {width, m_tabHeight};
+}
+
+void TabStrip::paintEvent(QPaintEvent *)
+{
+    // Raised tabs over a raised page area; the selected tab stands taller and opens into it.
+    QPainter painter(this);
+    const QPalette &colours = palette();
+    const QColor light = colours.color(QPalette::Light);
+    const QColor dark = colours.color(QPalette::Dark);
+    const QColor shadow = colours.color(QPalette::Shadow);
+
+    const QRect pane = rect().adjusted(0, m_tabHeight, -1, -1);
+    painter.setPen(light);
+    painter.drawLine(pane.topLeft(), pane.topRight());
+    painter.drawLine(pane.topLeft(), pane.bottomLeft());
+    painter.setPen(shadow);
+    painter.drawLine(pane.bottomLeft(), pane.bottomRight());
+    painter.drawLine(pane.topRight(), pane.bottomRight());
+    painter.setPen(dark);
+    painter.drawLine(pane.bottomLeft() + QPoint(1, -1), pane.bottomRight() + QPoint(-1, -1));
+    painter.drawLine(pane.topRight() + QPoint(-1, 1), pane.bottomRight() + QPoint(-1, -1));
+
+    for (int i = 0; i < count(); ++i) {
+        const bool selected = i == currentIndex();
+        QRect tab = tabRect(i);
+        tab.setTop(selected ? 0 : 2);
+        tab.setBottom(m_tabHeight - (selected ? 0 : 1));
+        if (selected) {
+            tab.adjust(i == 0 ? 0 : -2, 0, 2, 0);
+        }
+        painter.fillRect(tab.adjusted(1, 1, -1, selected ? 1 : 0), colours.color(QPalette::Window));
+        painter.setPen(light);
+        painter.drawLine(tab.left(), tab.bottom(), tab.left(), tab.top() + 2);
+        painter.drawLine(tab.left() + 1, tab.top() + 1, tab.left() + 1, tab.top() + 1);
+        painter.drawLine(tab.left() + 2, tab.top(), tab.right() - 2, tab.top());
+        painter.setPen(shadow);
+        painter.drawLine(tab.right() - 1, tab.top() + 1, tab.right() - 1, tab.top() + 1);
+        painter.drawLine(tab.right(), tab.top() + 2, tab.right(), tab.bottom());
+        painter.setPen(dark);
+        painter.drawLine(tab.right() - 1, tab.top() + 2, tab.right() - 1, tab.bottom());
+
+        const QRect text = tab.adjusted(0, 0, 0, selected ? -1 : 0);
+        painter.setPen(colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                     QPalette::WindowText));
+        painter.drawText(text, Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));
+        if (selected && hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            const int width = fontMetrics().horizontalAdvance(tabText(i)) + 4;
+            focus.rect = QRect(0, 0, width, fontMetrics().height() + 1);
+            focus.rect.moveCenter(text.center());
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
+}
+
+} // namespace sarkelo
