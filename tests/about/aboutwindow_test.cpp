@@ -5,10 +5,12 @@
 #include "qtgtest.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
@@ -140,6 +142,7 @@ TEST_F(AboutWindowTest, DescriptionCannotBeChangedByTyping)
     auto *txtAbout = child<QPlainTextEdit>(about, "txtAbout");
     const QString before = txtAbout->toPlainText();
 
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
     txtAbout->setFocus();
     QTest::keyClick(txtAbout, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(txtAbout, QStringLiteral("typed"));
