@@ -137,6 +137,7 @@ protected:
 TEST_F(MainWindowTest, OpensOnPageOneWithTheStartUpStateAndTheFocusOnTheTabStrip)
 {
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Sarkelo - ") + GetVersionText());
+    EXPECT_FALSE(m_window->windowIcon().isNull());
     EXPECT_EQ(focusName(), QStringLiteral("TabStrip1"));
     EXPECT_EQ(find<QTabBar>("TabStrip1")->currentIndex(), 0);
     for (int page = 1; page <= 6; ++page) {

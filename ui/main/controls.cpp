@@ -2,9 +2,11 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -156,46 +158,53 @@ QSize TabStrip::tabSizeHint(int index) const
     return {width, m_tabHeight};
 }
 
+void TabStrip::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
+}
+
 void TabStrip::paintEvent(QPaintEvent *)
 {
-    // Raised tabs over a raised page area; the selected tab stands taller and opens into it.
+    // Outlined tabs over an outlined page area; the selected tab stands taller and opens into it.
     QPainter painter(this);
     const QPalette &colours = palette();
-    const QColor light = colours.color(QPalette::Light);
-    const QColor dark = colours.color(QPalette::Dark);
-    const QColor shadow = colours.color(QPalette::Shadow);
+    const QColor outline = colours.color(QPalette::Dark);
+    const QColor highlight = colours.color(QPalette::Light);
 
     const QRect pane = rect().adjusted(0, m_tabHeight, -1, -1);
-    painter.setPen(light);
-    painter.drawLine(pane.topLeft(), pane.topRight());
-    painter.drawLine(pane.topLeft(), pane.bottomLeft());
-    painter.setPen(shadow);
-    painter.drawLine(pane.bottomLeft(), pane.bottomRight());
-    painter.drawLine(pane.topRight(), pane.bottomRight());
-    painter.setPen(dark);
-    painter.drawLine(pane.bottomLeft() + QPoint(1, -1), pane.bottomRight() + QPoint(-1, -1));
-    painter.drawLine(pane.topRight() + QPoint(-1, 1), pane.bottomRight() + QPoint(-1, -1));
+    painter.setPen(outline);
+    painter.drawRect(pane);
+    painter.setPen(highlight);
+    painter.drawLine(pane.topLeft() + QPoint(1, 1), pane.topRight() + QPoint(-1, 1));
+    painter.drawLine(pane.topLeft() + QPoint(1, 1), pane.bottomLeft() + QPoint(1, -1));
 
     for (int i = 0; i < count(); ++i) {
         const bool selected = i == currentIndex();
         QRect tab = tabRect(i);
         tab.setTop(selected ? 0 : 2);
-        tab.setBottom(m_tabHeight - (selected ? 0 : 1));
+        tab.setBottom(m_tabHeight);
         if (selected) {
             tab.adjust(i == 0 ? 0 : -2, 0, 2, 0);
         }
-        painter.fillRect(tab.adjusted(1, 1, -1, selected ? 1 : 0), colours.color(QPalette::Window));
-        painter.setPen(light);
-        painter.drawLine(tab.left(), tab.bottom(), tab.left(), tab.top() + 2);
-        painter.drawLine(tab.left() + 1, tab.top() + 1, tab.left() + 1, tab.top() + 1);
-        painter.drawLine(tab.left() + 2, tab.top(), tab.right() - 2, tab.top());
-        painter.setPen(shadow);
-        painter.drawLine(tab.right() - 1, tab.top() + 1, tab.right() - 1, tab.top() + 1);
-        painter.drawLine(tab.right(), tab.top() + 2, tab.right(), tab.bottom());
-        painter.setPen(dark);
-        painter.drawLine(tab.right() - 1, tab.top() + 2, tab.right() - 1, tab.bottom());
+        QPainterPath shape;
+        shape.moveTo(tab.left(), tab.bottom());
+        shape.lineTo(tab.left(), tab.top() + 2);
+        shape.lineTo(tab.left() + 2, tab.top());
+        shape.lineTo(tab.right() - 2, tab.top());
+        shape.lineTo(tab.right(), tab.top() + 2);
+        shape.lineTo(tab.right(), tab.bottom());
+        painter.fillPath(shape, colours.color(QPalette::Window));
+        painter.setPen(outline);
+        painter.drawPath(shape);
+        if (selected) {
+            // Open into the page area.
+            painter.setPen(colours.color(QPalette::Window));
+            painter.drawLine(tab.left() + 1, tab.bottom(), tab.right() - 1, tab.bottom());
+            painter.setPen(highlight);
+            painter.drawLine(tab.left() + 1, tab.bottom(), tab.left() + 1, tab.top() + 2);
+        }
 
-        const QRect text = tab.adjusted(0, 0, 0, selected ? -1 : 0);
+        const QRect text = tab.adjusted(0, 1, 0, selected ? -1 : 0);
         painter.setPen(colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                      QPalette::WindowText));
         painter.drawText(text, Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));

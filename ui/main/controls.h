@@ -129,6 +129,8 @@ protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
     void paintEvent(QPaintEvent *event) override;
+    // The wheel does not turn pages: scrolling over the window must not switch factors.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     std::vector<int> m_tabWidths;

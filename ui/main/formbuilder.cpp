@@ -39,7 +39,7 @@ QLabel *greyLabel(QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setIndent(2);
+    label->setIndent(1);
     fill(label, kGrey);
     return label;
 }
@@ -50,8 +50,11 @@ QLineEdit *greyTextField(QWidget *parent)
     field->setReadOnly(true);
     // Clicking may still select and copy a value; the Tab key passes it by.
     field->setFocusPolicy(Qt::ClickFocus);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: #E0E0E0; border: 1px solid "
-                                        "#808080; padding: 0px 1px; }"));
+    field->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: #E0E0E0; border: 1px solid #808080; padding: 0; }"));
+    // The field's own inner margin would cut a short multiplier such as "0.793" in a 30-pixel
+    // field; the text starts one pixel inside the border instead.
+    field->setTextMargins(-1, 0, -2, 0);
     return field;
 }
 

@@ -19,8 +19,11 @@ std::span<const LineSpec> lineTable();
 std::span<const ControlSpec> pageTable(int page);
 
 // The tab strip, and the one place its six page frames share over its page area.
-inline constexpr ControlSpec kTabStrip{
-    "TabStrip1", nullptr, Kind::Label, nullptr, 75, 2100, 8295, 6495, 1};
+inline constexpr int kTabStripLeft = 75;
+inline constexpr int kTabStripTop = 2100;
+inline constexpr int kTabStripWidth = 8295;
+inline constexpr int kTabStripHeight = 6495;
+inline constexpr int kTabStripTab = 1;
 inline constexpr const char *kTabCaptions[]
     = {"Horizontal", "Vertical", "Distance", "Asymmetric", "Frequency", "Coupling"};
 inline constexpr int kPageLeft = 195;

@@ -182,13 +182,13 @@ void MainWindow::buildLayout()
     builder.widget(QStringLiteral("lblLC"))->hide();
 
     m_tabStrip = new TabStrip(client, tabWidths(), kTabHeight);
-    m_tabStrip->setObjectName(QString::fromLatin1(kTabStrip.name));
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
     m_tabStrip->setGeometry(
-        twipsRect(kTabStrip.left, kTabStrip.top, kTabStrip.width, kTabStrip.height));
+        twipsRect(kTabStripLeft, kTabStripTop, kTabStripWidth, kTabStripHeight));
     for (const char *caption : kTabCaptions) {
         m_tabStrip->addTab(QString::fromLatin1(caption));
     }
-    builder.add(m_tabStrip, kTabStrip.tab);
+    builder.add(m_tabStrip, kTabStripTab);
 
     for (int page = 1; page <= kPageCount; ++page) {
         m_pages[page - 1] = new FactorPage(client, page, builder);
