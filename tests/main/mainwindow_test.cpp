@@ -404,34 +404,72 @@ TEST_F(MainWindowTest, ALimitHitByLeavingThePageWithATabClickIsShownOnce)
     EXPECT_EQ(focusName(), QStringLiteral("txtFrame2VL"));
 }
 
-TEST_F(MainWindowTest, TheRealLimitMessageIsAPlainModalBoxWithOneOkButton)
+// What the real message box showed before the test pressed its OK button.
+struct SeenBox
 {
-    setMessageBox(nullptr);
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::Warning;
     int buttons = 0;
-    QTimer::singleShot(0, m_window, [&] {
+    int count = 0;
+};
+
+// Watches for the real modal box, records it and presses OK, as a user would.
+void pressOkOnMessageBoxes(QObject *context, SeenBox &seen)
+{
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [&seen] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = static_cast<int>(box->buttons().size());
+        if (!box) {
+            return;
+        }
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttons = static_cast<int>(box->buttons().size());
+        ++seen.count;
         box->button(QMessageBox::Ok)->click();
     });
+    timer->start(10);
+}
+
+TEST_F(MainWindowTest, TheRealLimitMessageIsAPlainModalBoxWithOneOkButton)
+{
+    setMessageBox(nullptr);
+    SeenBox seen;
+    pressOkOnMessageBoxes(m_window, seen);
     clickTab(2);
     typeInto("txtFrame2VL", QStringLiteral("176"));
     QTest::keyClick(edit("txtFrame2VL"), Qt::Key_Return);
-    EXPECT_EQ(title, QStringLiteral("Sarkelo"));
-    EXPECT_EQ(text, QStringLiteral("The Vertical Location must be less than or equal to 175 cm"));
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.title, QStringLiteral("Sarkelo"));
+    EXPECT_EQ(seen.text,
+              QStringLiteral("The Vertical Location must be less than or equal to 175 cm"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, 1);
     EXPECT_EQ(shown("txtFrame2VL"), QStringLiteral("175"));
     // Without a window manager nothing hands the activation back after the box; the field the
-    // window will give the focus to is what matters.
+    // window gives the focus to when it is active again is what matters.
     ASSERT_NE(m_window->focusWidget(), nullptr);
     EXPECT_EQ(m_window->focusWidget()->objectName(), QStringLiteral("txtFrame2VL"));
+}
+
+TEST_F(MainWindowTest, TheRealLimitMessageDuringATabClickStillLetsTheTabChange)
+{
+    setMessageBox(nullptr);
+    SeenBox seen;
+    pressOkOnMessageBoxes(m_window, seen);
+    typeInto("txtFrame1HL", QStringLiteral("70"));
+    clickTab(3);
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.text,
+              QStringLiteral("The Horizontal Location must be less than or equal to 63 cm"));
+    EXPECT_EQ(shown("txtFrame1HL"), QStringLiteral("63"));
+    EXPECT_EQ(find<QTabBar>("TabStrip1")->currentIndex(), 2);
+    EXPECT_TRUE(find("Frame3")->isVisible());
+    EXPECT_FALSE(find("Frame1")->isVisible());
+    ASSERT_NE(m_window->focusWidget(), nullptr);
+    EXPECT_EQ(m_window->focusWidget()->objectName(), QStringLiteral("txtFrame3VTDV"));
 }
 
 TEST_F(MainWindowTest, HelpOpensTheManualBesideTheProgram)
