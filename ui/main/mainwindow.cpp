@@ -110,7 +110,8 @@ public:
 
     std::optional<Field> activeField() const override
     {
-        QWidget *focus = QApplication::focusWidget();
+        // The window's own focus control, as it stands even while another window is active.
+        QWidget *focus = m_window.focusWidget();
         for (int i = 0; focus && i < kFieldCount; ++i) {
             if (m_window.m_fields[i] == focus) {
                 return static_cast<Field>(i);

@@ -1,8 +1,10 @@
 #include "messagebox.h"
 
 #include "assessment.h"
+#include "uilayout.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace sarkelo {
 namespace {
@@ -16,6 +18,9 @@ public:
             = QString::fromUtf8(kProgramTitle.data(), static_cast<qsizetype>(kProgramTitle.size()));
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
         box.setObjectName(QStringLiteral("messageBox"));
+        box.setFont(msSansSerif());
+        // Some styles put a glyph on dialog buttons; this box shows none at all.
+        box.button(QMessageBox::Ok)->setIcon(QIcon());
         box.exec();
     }
 };
