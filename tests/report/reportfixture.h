@@ -6,6 +6,7 @@
 #include "qtgtest.h"
 #include "reportwindow.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 
@@ -81,5 +82,36 @@ private:
     std::unique_ptr<Assessment> m_assessment = std::make_unique<Assessment>(m_host);
     std::vector<QPointer<ReportWindow>> m_windows;
 };
+
+// Rows of the page, at 96 dpi, that hold a dark horizontal run at least `minimum` long:
+// first row, left end and length of each rule found, top to bottom.
+struct Rule
+{
+    int top, left, length;
+};
+
+inline std::vector<Rule> rulesOnPage(const QImage &page, int minimum)
+{
+    std::vector<Rule> rules;
+    int lastRow = -2;
+    for (int y = 0; y < page.height(); ++y) {
+        int runStart = -1;
+        for (int x = 0; x <= page.width(); ++x) {
+            const bool dark = x < page.width() && qGray(page.pixel(x, y)) < 160;
+            if (dark && runStart < 0) {
+                runStart = x;
+            } else if (!dark && runStart >= 0) {
+                if (x - runStart >= minimum && y != lastRow + 1) {
+                    rules.push_back({y, runStart, x - runStart});
+                }
+                if (x - runStart >= minimum) {
+                    lastRow = y;
+                }
+                runStart = -1;
+            }
+        }
+    }
+    return rules;
+}
 
 } // namespace sarkelo::test
