@@ -308,6 +308,32 @@ TEST_F(ReportWindowTest, RefreshKeepsTheReportOnceTheMainWindowIsGone)
     EXPECT_EQ(textOf(report, "lblLI"), QStringLiteral("1"));
 }
 
+TEST_F(ReportWindowTest, PrintPreviewRaisesAnOpenReportAndLoadsAClosedOneAfresh)
+{
+    QPointer<ReportWindow> open;
+    const ReportWindow::Source source = [this] { return &assessment(); };
+    ReportWindow *first = showPrintPreview(open, source);
+    ASSERT_EQ(first, open.data());
+    auto *other = new QWidget; // the main window, say, comes to the front
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+
+    assessment().setText(Field::txtWeightHandled, "12");
+    EXPECT_EQ(showPrintPreview(open, source), first);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(first));
+    EXPECT_EQ(textOf(first, "lblWeightHandled"), QString());
+
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(open.isNull());
+    ReportWindow *second = showPrintPreview(open, source);
+    EXPECT_EQ(textOf(second, "lblWeightHandled"), QStringLiteral("12"));
+    EXPECT_TRUE(second->isVisible());
+    delete second;
+    delete other;
+}
+
 TEST_F(ReportWindowTest, CloseAndTheTitleBarUnloadTheWindow)
 {
     QPointer<ReportWindow> byButton = openReport();

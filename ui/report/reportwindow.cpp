@@ -342,4 +342,15 @@ void ReportWindow::showEvent(QShowEvent *event)
     }
 }
 
+ReportWindow *showPrintPreview(QPointer<ReportWindow> &open, ReportWindow::Source source)
+{
+    if (!open) {
+        open = new ReportWindow(std::move(source));
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+}
+
 } // namespace sarkelo

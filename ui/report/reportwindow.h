@@ -2,6 +2,7 @@
 
 #include "assessment.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -68,5 +69,9 @@ private:
     std::vector<Copy> m_copies;
     bool m_centred = false;
 };
+
+// "Print Preview": loads a new report into `open` when none is open; an open one only comes to
+// the front, keeping the texts of its last load.
+ReportWindow *showPrintPreview(QPointer<ReportWindow> &open, ReportWindow::Source source);
 
 } // namespace sarkelo
