@@ -29,7 +29,7 @@ fi
 exec 9>/tmp/sarkelo-print-queue.lock
 flock -w 300 9
 
-if pgrep -x cupsd >/dev/null; then
+if command -v pgrep >/dev/null && pgrep -x cupsd >/dev/null; then
     echo "A cupsd is already running; it is left alone and a private one is started."
 fi
 
