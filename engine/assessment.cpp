@@ -283,12 +283,12 @@ bool Assessment::isEnabled(Control control) const
 
 bool Assessment::isPageVisible(int page) const
 {
-    return m_pageVisible[static_cast<std::size_t>(page - 1)];
+    return page >= 1 && page <= kPageCount && m_pageVisible[static_cast<std::size_t>(page - 1)];
 }
 
 std::int32_t Assessment::rememberedMeasurement(int page) const
 {
-    return m_remembered[static_cast<std::size_t>(page - 1)];
+    return page >= 1 && page <= 4 ? m_remembered[static_cast<std::size_t>(page - 1)] : 0;
 }
 
 // --- generic entry points --------------------------------------------------------------------
@@ -378,7 +378,8 @@ void Assessment::click(Option option)
     if (isSelected(option)) {
         return;
     }
-    // Only the choices of pages 1 to 4 are ever disabled; they share their Control's name.
+    // Only the choices of pages 1 to 4 are ever disabled; each has a Control of its own name,
+    // listed after the page's General frame.
     for (int page = 1; page <= 4; ++page) {
         const MeasuredFactor &factor = measured(page);
         const int choice = index(option) - index(factor.firstChoice);

@@ -181,7 +181,9 @@ public:
     std::int32_t rememberedMeasurement(int page) const; // page 1..4: SavedFrame1HL..SavedFrame4AA
 
     // --- generic entry points for the window -------------------------------------------
-    // Writes a field and runs its change procedure (a user's edit, or a program's write).
+    // Writes a field and runs its change procedure (a user's edit, or a program's write). The
+    // text already held changes nothing, runs nothing and notifies nothing: its results would
+    // be the ones already shown.
     void setText(Field field, std::string text);
     // "Select": makes the option the selected one of its group and runs its click procedure,
     // even when it is disabled (start-up relies on this).

@@ -261,6 +261,55 @@ INSTANTIATE_TEST_SUITE_P(
                  {F::txtFrame1HL}}),
     scenarioName);
 
+struct FormulaCase
+{
+    const char *name;
+    Field measurement;
+    const char *value;
+    Field multiplier;
+    const char *expected;
+};
+
+void PrintTo(const FormulaCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Formulas : public testing::TestWithParam<FormulaCase>
+{};
+
+// Accepted values, limits included, go through the formula without a message.
+TEST_P(Formulas, GiveTheMultiplierText)
+{
+    const FormulaCase &c = GetParam();
+    StartedAssessment started;
+    started.run({edit(c.measurement, c.value), leave(c.measurement)});
+    EXPECT_EQ(started.assessment.text(c.multiplier), c.expected);
+    EXPECT_EQ(started.assessment.text(c.measurement), c.value);
+    EXPECT_TRUE(started.host.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exact,
+    Formulas,
+    testing::Values(FormulaCase{"H40", F::txtFrame1HL, "40", F::lblHM, "0.625"},
+                    FormulaCase{"H30", F::txtFrame1HL, "30", F::lblHM, "0.833333333333333"},
+                    FormulaCase{"H63", F::txtFrame1HL, "63", F::lblHM, "0.396825396825397"},
+                    FormulaCase{"H25", F::txtFrame1HL, "25", F::lblHM, "1"},
+                    FormulaCase{"HBelow25", F::txtFrame1HL, "24.9", F::lblHM, "1"},
+                    FormulaCase{"HNegativeZero", F::txtFrame1HL, "-0", F::lblHM, "1"},
+                    FormulaCase{"V75", F::txtFrame2VL, "75", F::lblVM, "1"},
+                    FormulaCase{"V0", F::txtFrame2VL, "0", F::lblVM, "0.775"},
+                    FormulaCase{"V150", F::txtFrame2VL, "150", F::lblVM, "0.775"},
+                    FormulaCase{"V175", F::txtFrame2VL, "175", F::lblVM, "0.7"},
+                    FormulaCase{"D10", F::txtFrame3VTDV, "10", F::lblDM, "1"},
+                    FormulaCase{"D100", F::txtFrame3VTDV, "100", F::lblDM, "0.865"},
+                    FormulaCase{"D175", F::txtFrame3VTDV, "175", F::lblDM, "0.845714285714286"},
+                    FormulaCase{"A0", F::txtFrame4AA, "0", F::lblAM, "1"},
+                    FormulaCase{"A90", F::txtFrame4AA, "90", F::lblAM, "0.712"},
+                    FormulaCase{"A135", F::txtFrame4AA, "135", F::lblAM, "0.568"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     InputModes,
     Scenarios,
