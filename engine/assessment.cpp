@@ -68,6 +68,10 @@ constexpr std::array<OptionGroup, kOptionCount> kGroups
        OptionGroup::Frame5Location, OptionGroup::Frame6Coupling, OptionGroup::Frame6Coupling,
        OptionGroup::Frame6Coupling, OptionGroup::Frame6Location, OptionGroup::Frame6Location};
 
+// A list one entry short would still compile, its last name empty.
+static_assert(!kFieldNames.back().empty() && !kOptionNames.back().empty()
+              && !kControlNames.back().empty());
+
 struct Choice
 {
     std::string_view multiplier;
@@ -605,8 +609,21 @@ void Assessment::updateLiftingIndex()
 
 // --- measured factors -----------------------------------------------------------------------
 
+// A modal message box takes the focus from the field being warned about. A toolkit that reports
+// that as the field's focus loss would calculate again from the same text and warn again, inside
+// the first warning, without end: while a warning is open no calculation runs.
+void Assessment::showWarning(std::string_view message)
+{
+    m_warning = true;
+    m_host.showMessage(message);
+    m_warning = false;
+}
+
 void Assessment::calculateMeasured(int page)
 {
+    if (m_warning) {
+        return;
+    }
     const MeasuredFactor &factor = measured(page);
     const std::string &measurement = text(factor.measurement);
     if (measurement.empty()) {
@@ -620,7 +637,7 @@ void Assessment::calculateMeasured(int page)
         return;
     }
     if (!value || *value > factor.upperLimit) {
-        m_host.showMessage(factor.limitMessage);
+        showWarning(factor.limitMessage);
         setText(factor.measurement, std::string(factor.limitText));
         TabStrip1_Click();
         return;

@@ -275,6 +275,7 @@ private:
     // The four measured factors share one calculation, one pair of mode procedures and one
     // choice procedure, each driven by the factor's row of a table; page is 1..4.
     void calculateMeasured(int page);
+    void showWarning(std::string_view message);
     void switchToExact(int page);
     void switchToGeneral(int page);
     void applyChoice(int page, int choice);
@@ -293,6 +294,7 @@ private:
     std::array<bool, kPageCount> m_pageVisible{};
     std::array<std::int32_t, 4> m_remembered{};
     int m_selectedTab = 1;
+    bool m_warning = false; // a limit warning is open
 };
 
 } // namespace sarkelo

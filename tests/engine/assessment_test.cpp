@@ -387,6 +387,26 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"FrequencyAndCouplingLeaveTheFocus", {tab(5), tab(6)}, {}, {}, {}}),
     scenarioName);
 
+// A window's message box takes the focus, which a toolkit may report as the field's focus loss.
+TEST(LimitWarning, FocusLossDuringTheMessageDoesNotWarnAgain)
+{
+    RecordingHost host;
+    Assessment a(host);
+    host.onMessage = [&] {
+        if (host.messages.size() < 5) {
+            a.lostFocus(F::txtFrame1HL);
+        }
+    };
+    a.ApplyStartupDefaults();
+    a.setText(F::txtFrame1HL, "70");
+    a.lostFocus(F::txtFrame1HL);
+    EXPECT_EQ(host.messages, std::vector<std::string>{kHorizontalMessage});
+    EXPECT_EQ(a.text(F::txtFrame1HL), "63");
+    EXPECT_EQ(a.text(F::txtFrame1HM), "1");
+    a.lostFocus(F::txtFrame1HL);
+    EXPECT_EQ(a.text(F::txtFrame1HM), "0.396825396825397");
+}
+
 TEST(PageSwitching, ShowsExactlyTheSelectedPage)
 {
     StartedAssessment started;

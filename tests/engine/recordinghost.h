@@ -17,7 +17,13 @@ namespace sarkelo {
 class RecordingHost final : public AssessmentHost
 {
 public:
-    void showMessage(std::string_view text) override { messages.emplace_back(text); }
+    void showMessage(std::string_view text) override
+    {
+        messages.emplace_back(text);
+        if (onMessage) {
+            onMessage();
+        }
+    }
     void setFocus(Field field) override { focus.push_back(field); }
     std::optional<Field> activeField() const override { return active; }
     void setSelectionStart(Field field, int position) override
@@ -55,6 +61,7 @@ public:
     std::vector<int> pages;
     std::optional<Field> active;
     std::function<void(Field)> onFieldChanged;
+    std::function<void()> onMessage; // runs while the message is open
 };
 
 inline void PrintTo(Field field, std::ostream *out)
