@@ -95,6 +95,7 @@ struct Event
     Field field = Field::Count;
     Option option = Option::Count;
     int tab = 0;
+    int times = 1; // spinner clicks
     std::string text;
 };
 
@@ -141,9 +142,11 @@ inline Event tab(int number)
     return event;
 }
 
-inline Event up()
+inline Event up(int times = 1)
 {
-    return makeEvent(Event::Kind::Up);
+    Event event = makeEvent(Event::Kind::Up);
+    event.times = times;
+    return event;
 }
 
 inline Event down()
@@ -195,7 +198,9 @@ inline void apply(Assessment &assessment, RecordingHost &host, const Event &even
         assessment.selectTab(event.tab);
         break;
     case Event::Kind::Up:
-        assessment.updownFrame5_UpClick();
+        for (int i = 0; i < event.times; ++i) {
+            assessment.updownFrame5_UpClick();
+        }
         break;
     case Event::Kind::Down:
         assessment.updownFrame5_DownClick();
