@@ -571,13 +571,14 @@ void Assessment::CalculateRWL()
             return;
         }
     }
+    // Left to right, HM x VM first: 1 x HM is HM exactly.
     double product = 1.0;
-    for (std::size_t i = 0; i < kFactors.size(); ++i) {
-        const auto factor = textToNumber(text(kFactors[i]));
+    for (const Field field : kFactors) {
+        const auto factor = textToNumber(text(field));
         if (!factor) {
             return;
         }
-        product = i == 0 ? *factor : product * *factor;
+        product *= *factor;
     }
     // An overflow stays infinite (or turns invalid) through the remaining products.
     if (!std::isfinite(product)) {
@@ -598,9 +599,9 @@ void Assessment::updateLiftingIndex()
     const auto weight = textToNumber(text(Field::txtWeightHandled));
     const auto rwl = textToNumber(text(Field::lblRWLResult));
     if (weight && rwl && *rwl != 0.0) {
-        const double index = *weight / *rwl;
-        if (std::isfinite(index)) {
-            setText(Field::lblLIResult, numberToText(index));
+        const double liftingIndex = *weight / *rwl;
+        if (std::isfinite(liftingIndex)) {
+            setText(Field::lblLIResult, numberToText(liftingIndex));
             return;
         }
     }
