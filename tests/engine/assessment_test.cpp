@@ -26,7 +26,8 @@ const std::string kHorizontalMessage
 const std::string kVerticalMessage = "The Vertical Location must be less than or equal to 175 cm";
 const std::string kDistanceMessage
     = "The Vertical Travel Distance Variable must be less than or equal to 175 cm";
-const std::string kAngleMessage = "The Asymmetric Angle must be less than or equal to 135\u00B0";
+// Ends in the degree sign, in UTF-8.
+const std::string kAngleMessage = "The Asymmetric Angle must be less than or equal to 135\xC2\xB0";
 
 // A sequence of user events after start-up, then the texts, messages and focus requests the
 // window must see.
