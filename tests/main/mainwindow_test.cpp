@@ -472,6 +472,14 @@ TEST_F(MainWindowTest, TheRealLimitMessageDuringATabClickStillLetsTheTabChange)
     EXPECT_EQ(m_window->focusWidget()->objectName(), QStringLiteral("txtFrame3VTDV"));
 }
 
+TEST_F(MainWindowTest, ClosingTheWindowWithTheCaretInAFieldCalculatesNothing)
+{
+    typeInto("txtFrame1HL", QStringLiteral("64"));
+    delete m_window;
+    m_window = nullptr;
+    EXPECT_TRUE(m_messages.texts.isEmpty());
+}
+
 TEST_F(MainWindowTest, HelpOpensTheManualBesideTheProgram)
 {
     find<QAction>("mnuOpenHelp")->trigger();

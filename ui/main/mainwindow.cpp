@@ -166,7 +166,17 @@ MainWindow::MainWindow()
     m_tabStrip->setFocus(Qt::OtherFocusReason);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The controls outlive the assessment by a moment: whatever they still report while they
+    // are torn down (a focus change, for one) must not reach it.
+    for (QObject *control : findChildren<QObject *>()) {
+        control->disconnect(this);
+    }
+    for (TextField *field : findChildren<TextField *>()) {
+        field->setKeyFilter({});
+    }
+}
 
 void MainWindow::buildLayout()
 {
