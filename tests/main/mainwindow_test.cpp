@@ -331,6 +331,28 @@ TEST_F(MainWindowTest, ClickingTheSelectedOptionKeepsItSelected)
     EXPECT_EQ(shown("txtFrame6CM"), QStringLiteral("1"));
 }
 
+TEST_F(MainWindowTest, ArrowKeysChooseTheNextOptionOfTheGroupRoundTheEnd)
+{
+    clickTab(6);
+    click("optFrame6Good");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focusName(), QStringLiteral("optFrame6Fair"));
+    EXPECT_TRUE(find<QAbstractButton>("optFrame6Fair")->isChecked());
+    EXPECT_EQ(shown("lblCM"), QStringLiteral("0.95"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(focusName(), QStringLiteral("optFrame6Poor"));
+    EXPECT_EQ(shown("lblCM"), QStringLiteral("0.9"));
+    EXPECT_TRUE(find<QAbstractButton>("optFrame6Stooping")->isChecked()) << "the other group";
+
+    // Disabled choices are passed by: in Exact mode only the mode pair answers.
+    clickTab(1);
+    click("optFrame1Exact");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(focusName(), QStringLiteral("optFrame1General"));
+    EXPECT_TRUE(find<QAbstractButton>("optFrame1General")->isChecked());
+}
+
 TEST_F(MainWindowTest, TabClicksShowOnePageAndFocusAnExactMeasurementField)
 {
     clickTab(2);
@@ -372,6 +394,11 @@ TEST_F(MainWindowTest, SpinnerArrowsStepTheFrequency)
     QTest::mouseClick(spinner->downButton(), Qt::LeftButton);
     EXPECT_EQ(shown("txtFrame5Frequency"), QStringLiteral("<=0.2"));
     EXPECT_EQ(shown("txtFrame5FM"), QStringLiteral("1"));
+    // Reached by Tab, it steps with the arrow keys too.
+    spinner->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(spinner, Qt::Key_Up);
+    QTest::keyClick(spinner, Qt::Key_Up);
+    EXPECT_EQ(shown("txtFrame5Frequency"), QStringLiteral("1"));
 }
 
 TEST_F(MainWindowTest, TheLimitMessageResetsTheFieldAndGivesItTheFocusBack)

@@ -18,6 +18,41 @@ OptionButton::OptionButton(QWidget *parent)
     setAutoExclusive(false);
 }
 
+void OptionButton::keyPressEvent(QKeyEvent *event)
+{
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    default:
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    // The options that share a container form one group; they run top to bottom, left to right.
+    QList<OptionButton *> group
+        = parentWidget()->findChildren<OptionButton *>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(group.begin(), group.end(), [](const QWidget *a, const QWidget *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    const auto count = group.size();
+    const qsizetype here = group.indexOf(this);
+    for (qsizetype n = 1; n < count; ++n) {
+        OptionButton *next = group.at(((here + step * n) % count + count) % count);
+        if (next->isEnabled() && next->isVisibleTo(parentWidget())) {
+            next->setFocus(Qt::TabFocusReason);
+            next->click();
+            break;
+        }
+    }
+    event->accept();
+}
+
 TextField::TextField(QWidget *parent)
     : QLineEdit(parent)
 {}

@@ -24,6 +24,8 @@ public:
 
 protected:
     void nextCheckState() override {}
+    // The arrow keys move to the next or previous option of the group and choose it.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A single-line field the user types into. Its owner may refuse a typed character before the
