@@ -158,9 +158,32 @@ UpDown::UpDown(QWidget *parent)
 
 void UpDown::resizeEvent(QResizeEvent *)
 {
-    const int half = height() / 2;
-    m_up->setGeometry(0, 0, width(), half);
-    m_down->setGeometry(0, half, width(), height() - half);
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    const int half = inside.height() / 2;
+    m_up->setGeometry(inside.x(), inside.y(), inside.width(), half);
+    m_down->setGeometry(inside.x(), inside.y() + half, inside.width(), inside.height() - half);
+}
+
+void UpDown::paintEvent(QPaintEvent *)
+{
+    if (hasFocus()) {
+        QPainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void UpDown::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void UpDown::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void UpDown::keyPressEvent(QKeyEvent *event)
