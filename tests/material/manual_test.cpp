@@ -4,6 +4,7 @@
 #include "assessment.h"
 #include "pdftext.h"
 #include "qtgtest.h"
+#include "recordinghost.h"
 
 #include <QRegularExpression>
 
@@ -19,22 +20,12 @@ namespace {
 using sarkelo::Assessment;
 using sarkelo::Field;
 using sarkelo::Option;
+using sarkelo::RecordingHost;
 using sarkelo::test::pdfPageCount;
 using sarkelo::test::pdfText;
 using sarkelo::test::runTool;
 
 const QString kManual = QStringLiteral(SARKELO_MANUAL_PDF);
-
-class RecordingHost final : public sarkelo::AssessmentHost
-{
-public:
-    void showMessage(std::string_view text) override { messages.emplace_back(text); }
-    void setFocus(Field) override {}
-    std::optional<Field> activeField() const override { return std::nullopt; }
-    void setSelectionStart(Field, int) override {}
-
-    std::vector<std::string> messages;
-};
 
 class ManualTest : public testing::Test
 {

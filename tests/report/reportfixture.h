@@ -4,6 +4,7 @@
 
 #include "assessment.h"
 #include "qtgtest.h"
+#include "recordinghost.h"
 #include "reportwindow.h"
 
 #include <QImage>
@@ -17,17 +18,6 @@
 #include <vector>
 
 namespace sarkelo::test {
-
-class QuietHost final : public AssessmentHost
-{
-public:
-    void showMessage(std::string_view text) override { messages.emplace_back(text); }
-    void setFocus(Field) override {}
-    std::optional<Field> activeField() const override { return std::nullopt; }
-    void setSelectionStart(Field, int) override {}
-
-    std::vector<std::string> messages;
-};
 
 class ReportFixture : public testing::Test
 {
@@ -78,7 +68,7 @@ protected:
     }
 
 private:
-    QuietHost m_host;
+    RecordingHost m_host;
     std::unique_ptr<Assessment> m_assessment = std::make_unique<Assessment>(m_host);
     std::vector<QPointer<ReportWindow>> m_windows;
 };
