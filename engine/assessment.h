@@ -270,6 +270,20 @@ public:
     bool FilterNumericKey(std::uint16_t &code);
 
 private:
+    // The four measured factors share one calculation, one pair of mode procedures and one
+    // choice procedure, each driven by the factor's row of a table; page is 1..4.
+    void calculateMeasured(int page);
+    void switchToExact(int page);
+    void switchToGeneral(int page);
+    void applyChoice(int page, int choice);
+    void measurementKeyPress(int page, std::uint16_t &code);
+    void summaryLabelChanged();
+    void updateLiftingIndex();
+    void runClickProcedure(Option option);
+    void setEnabled(Control control, bool enabled);
+    void setPageVisible(int page, bool visible);
+    void setSelected(Option option, bool selected);
+
     AssessmentHost &m_host;
     std::array<std::string, kFieldCount> m_texts;
     std::array<bool, kOptionCount> m_selected{};
