@@ -68,6 +68,10 @@ constexpr std::array<OptionGroup, kOptionCount> kGroups
        OptionGroup::Frame5Location, OptionGroup::Frame6Coupling, OptionGroup::Frame6Coupling,
        OptionGroup::Frame6Coupling, OptionGroup::Frame6Location, OptionGroup::Frame6Location};
 
+// A list one entry short would still compile, its last name empty.
+static_assert(!kFieldNames.back().empty() && !kOptionNames.back().empty()
+              && !kControlNames.back().empty());
+
 struct Choice
 {
     std::string_view multiplier;
@@ -283,12 +287,12 @@ bool Assessment::isEnabled(Control control) const
 
 bool Assessment::isPageVisible(int page) const
 {
-    return m_pageVisible[static_cast<std::size_t>(page - 1)];
+    return page >= 1 && page <= kPageCount && m_pageVisible[static_cast<std::size_t>(page - 1)];
 }
 
 std::int32_t Assessment::rememberedMeasurement(int page) const
 {
-    return m_remembered[static_cast<std::size_t>(page - 1)];
+    return page >= 1 && page <= 4 ? m_remembered[static_cast<std::size_t>(page - 1)] : 0;
 }
 
 // --- generic entry points --------------------------------------------------------------------
@@ -378,7 +382,8 @@ void Assessment::click(Option option)
     if (isSelected(option)) {
         return;
     }
-    // Only the choices of pages 1 to 4 are ever disabled; they share their Control's name.
+    // Only the choices of pages 1 to 4 are ever disabled; each has a Control of its own name,
+    // listed after the page's General frame.
     for (int page = 1; page <= 4; ++page) {
         const MeasuredFactor &factor = measured(page);
         const int choice = index(option) - index(factor.firstChoice);
@@ -566,13 +571,14 @@ void Assessment::CalculateRWL()
             return;
         }
     }
+    // Left to right, HM x VM first: 1 x HM is HM exactly.
     double product = 1.0;
-    for (std::size_t i = 0; i < kFactors.size(); ++i) {
-        const auto factor = textToNumber(text(kFactors[i]));
+    for (const Field field : kFactors) {
+        const auto factor = textToNumber(text(field));
         if (!factor) {
             return;
         }
-        product = i == 0 ? *factor : product * *factor;
+        product *= *factor;
     }
     // An overflow stays infinite (or turns invalid) through the remaining products.
     if (!std::isfinite(product)) {
@@ -593,9 +599,9 @@ void Assessment::updateLiftingIndex()
     const auto weight = textToNumber(text(Field::txtWeightHandled));
     const auto rwl = textToNumber(text(Field::lblRWLResult));
     if (weight && rwl && *rwl != 0.0) {
-        const double index = *weight / *rwl;
-        if (std::isfinite(index)) {
-            setText(Field::lblLIResult, numberToText(index));
+        const double liftingIndex = *weight / *rwl;
+        if (std::isfinite(liftingIndex)) {
+            setText(Field::lblLIResult, numberToText(liftingIndex));
             return;
         }
     }
@@ -604,8 +610,21 @@ void Assessment::updateLiftingIndex()
 
 // --- measured factors -----------------------------------------------------------------------
 
+// A modal message box takes the focus from the field being warned about. A toolkit that reports
+// that as the field's focus loss would calculate again from the same text and warn again, inside
+// the first warning, without end: while a warning is open no calculation runs.
+void Assessment::showWarning(std::string_view message)
+{
+    m_warning = true;
+    m_host.showMessage(message);
+    m_warning = false;
+}
+
 void Assessment::calculateMeasured(int page)
 {
+    if (m_warning) {
+        return;
+    }
     const MeasuredFactor &factor = measured(page);
     const std::string &measurement = text(factor.measurement);
     if (measurement.empty()) {
@@ -619,7 +638,7 @@ void Assessment::calculateMeasured(int page)
         return;
     }
     if (!value || *value > factor.upperLimit) {
-        m_host.showMessage(factor.limitMessage);
+        showWarning(factor.limitMessage);
         setText(factor.measurement, std::string(factor.limitText));
         TabStrip1_Click();
         return;

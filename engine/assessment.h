@@ -181,7 +181,9 @@ public:
     std::int32_t rememberedMeasurement(int page) const; // page 1..4: SavedFrame1HL..SavedFrame4AA
 
     // --- generic entry points for the window -------------------------------------------
-    // Writes a field and runs its change procedure (a user's edit, or a program's write).
+    // Writes a field and runs its change procedure (a user's edit, or a program's write). The
+    // text already held changes nothing, runs nothing and notifies nothing: its results would
+    // be the ones already shown.
     void setText(Field field, std::string text);
     // "Select": makes the option the selected one of its group and runs its click procedure,
     // even when it is disabled (start-up relies on this).
@@ -273,6 +275,7 @@ private:
     // The four measured factors share one calculation, one pair of mode procedures and one
     // choice procedure, each driven by the factor's row of a table; page is 1..4.
     void calculateMeasured(int page);
+    void showWarning(std::string_view message);
     void switchToExact(int page);
     void switchToGeneral(int page);
     void applyChoice(int page, int choice);
@@ -291,6 +294,7 @@ private:
     std::array<bool, kPageCount> m_pageVisible{};
     std::array<std::int32_t, 4> m_remembered{};
     int m_selectedTab = 1;
+    bool m_warning = false; // a limit warning is open
 };
 
 } // namespace sarkelo

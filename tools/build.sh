@@ -9,4 +9,4 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARKELO_WERROR="$werror" \
     "${launcher[@]}" >/dev/null
-cmake --build build "$@"
+cmake --build build -j "$(nproc)" "$@"

@@ -26,7 +26,8 @@ const std::string kHorizontalMessage
 const std::string kVerticalMessage = "The Vertical Location must be less than or equal to 175 cm";
 const std::string kDistanceMessage
     = "The Vertical Travel Distance Variable must be less than or equal to 175 cm";
-const std::string kAngleMessage = "The Asymmetric Angle must be less than or equal to 135\u00B0";
+// Ends in the degree sign, in UTF-8.
+const std::string kAngleMessage = "The Asymmetric Angle must be less than or equal to 135\xC2\xB0";
 
 // A sequence of user events after start-up, then the texts, messages and focus requests the
 // window must see.
@@ -80,8 +81,7 @@ const std::vector<Event> kWorkedExample = {edit(F::txtFrame1HL, "40"),
                                            leave(F::txtFrame3VTDV),
                                            edit(F::txtFrame4AA, "30"),
                                            leave(F::txtFrame4AA),
-                                           up(),
-                                           up(),
+                                           up(2),
                                            click(O::optFrame6Fair)};
 
 std::vector<Event> operator+(std::vector<Event> events, const std::vector<Event> &more)
@@ -125,21 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {click(O::optFrame1General), click(O::optFrame1Option2)},
                  {{F::lblHM, "0.793"}, {F::lblRWLResult, "18.239"}}},
         Scenario{"RwlFollowsTheFrequencyAndCanBeZero",
-                 {type(F::txtWeightHandled, "10"),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up()},
+                 {type(F::txtWeightHandled, "10"), up(14)},
                  {{F::txtFrame5Frequency, "13"},
                   {F::lblFM, "0"},
                   {F::lblRWLResult, "0"},
@@ -158,33 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {type(F::txtWeightHandled, "12"), edit(F::txtWeightHandled, ".")},
                  {{F::lblLIResult, ""}}},
         Scenario{"RwlBecomesZero",
-                 {type(F::txtWeightHandled, "12"),
-                  click(O::optFrame5Long),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up(),
-                  up()},
+                 {type(F::txtWeightHandled, "12"), click(O::optFrame5Long), up(10)},
                  {{F::txtFrame5Frequency, "9"}, {F::lblRWLResult, "0"}, {F::lblLIResult, ""}}},
         Scenario{
             "ComesBackWithTheRwl",
             {type(F::txtWeightHandled, "23"),
              click(O::optFrame5Long),
-             up(),
-             up(),
-             up(),
-             up(),
-             up(),
-             up(),
-             up(),
-             up(),
-             up(),
-             up(),
+             up(10),
              click(O::optFrame5NotStooping)},
             {{F::lblFM, "0.15"}, {F::lblRWLResult, "3.45"}, {F::lblLIResult, "6.66666666666667"}}}),
     scenarioName);
@@ -260,6 +226,55 @@ INSTANTIATE_TEST_SUITE_P(
                  {kAngleMessage},
                  {F::txtFrame1HL}}),
     scenarioName);
+
+struct FormulaCase
+{
+    const char *name;
+    Field measurement;
+    const char *value;
+    Field multiplier;
+    const char *expected;
+};
+
+void PrintTo(const FormulaCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Formulas : public testing::TestWithParam<FormulaCase>
+{};
+
+// Accepted values, limits included, go through the formula without a message.
+TEST_P(Formulas, GiveTheMultiplierText)
+{
+    const FormulaCase &c = GetParam();
+    StartedAssessment started;
+    started.run({edit(c.measurement, c.value), leave(c.measurement)});
+    EXPECT_EQ(started.assessment.text(c.multiplier), c.expected);
+    EXPECT_EQ(started.assessment.text(c.measurement), c.value);
+    EXPECT_TRUE(started.host.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exact,
+    Formulas,
+    testing::Values(FormulaCase{"H40", F::txtFrame1HL, "40", F::lblHM, "0.625"},
+                    FormulaCase{"H30", F::txtFrame1HL, "30", F::lblHM, "0.833333333333333"},
+                    FormulaCase{"H63", F::txtFrame1HL, "63", F::lblHM, "0.396825396825397"},
+                    FormulaCase{"H25", F::txtFrame1HL, "25", F::lblHM, "1"},
+                    FormulaCase{"HBelow25", F::txtFrame1HL, "24.9", F::lblHM, "1"},
+                    FormulaCase{"HNegativeZero", F::txtFrame1HL, "-0", F::lblHM, "1"},
+                    FormulaCase{"V75", F::txtFrame2VL, "75", F::lblVM, "1"},
+                    FormulaCase{"V0", F::txtFrame2VL, "0", F::lblVM, "0.775"},
+                    FormulaCase{"V150", F::txtFrame2VL, "150", F::lblVM, "0.775"},
+                    FormulaCase{"V175", F::txtFrame2VL, "175", F::lblVM, "0.7"},
+                    FormulaCase{"D10", F::txtFrame3VTDV, "10", F::lblDM, "1"},
+                    FormulaCase{"D100", F::txtFrame3VTDV, "100", F::lblDM, "0.865"},
+                    FormulaCase{"D175", F::txtFrame3VTDV, "175", F::lblDM, "0.845714285714286"},
+                    FormulaCase{"A0", F::txtFrame4AA, "0", F::lblAM, "1"},
+                    FormulaCase{"A90", F::txtFrame4AA, "90", F::lblAM, "0.712"},
+                    FormulaCase{"A135", F::txtFrame4AA, "135", F::lblAM, "0.568"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     InputModes,
@@ -337,6 +352,26 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"GeneralPageLeavesTheFocus", {click(O::optFrame1General), tab(1)}, {}, {}, {}},
         Scenario{"FrequencyAndCouplingLeaveTheFocus", {tab(5), tab(6)}, {}, {}, {}}),
     scenarioName);
+
+// A window's message box takes the focus, which a toolkit may report as the field's focus loss.
+TEST(LimitWarning, FocusLossDuringTheMessageDoesNotWarnAgain)
+{
+    RecordingHost host;
+    Assessment a(host);
+    host.onMessage = [&] {
+        if (host.messages.size() < 5) {
+            a.lostFocus(F::txtFrame1HL);
+        }
+    };
+    a.ApplyStartupDefaults();
+    a.setText(F::txtFrame1HL, "70");
+    a.lostFocus(F::txtFrame1HL);
+    EXPECT_EQ(host.messages, std::vector<std::string>{kHorizontalMessage});
+    EXPECT_EQ(a.text(F::txtFrame1HL), "63");
+    EXPECT_EQ(a.text(F::txtFrame1HM), "1");
+    a.lostFocus(F::txtFrame1HL);
+    EXPECT_EQ(a.text(F::txtFrame1HM), "0.396825396825397");
+}
 
 TEST(PageSwitching, ShowsExactlyTheSelectedPage)
 {

@@ -140,7 +140,7 @@ const char *kLimitMessages[]
     = {"The Horizontal Location must be less than or equal to 63 cm",
        "The Vertical Location must be less than or equal to 175 cm",
        "The Vertical Travel Distance Variable must be less than or equal to 175 cm",
-       "The Asymmetric Angle must be less than or equal to 135\u00B0"};
+       "The Asymmetric Angle must be less than or equal to 135\xC2\xB0"};
 
 // Whatever a field holds, the program's own fields hold texts the number rules write.
 void expectSoundState(const Assessment &a)

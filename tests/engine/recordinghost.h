@@ -17,7 +17,13 @@ namespace sarkelo {
 class RecordingHost final : public AssessmentHost
 {
 public:
-    void showMessage(std::string_view text) override { messages.emplace_back(text); }
+    void showMessage(std::string_view text) override
+    {
+        messages.emplace_back(text);
+        if (onMessage) {
+            onMessage();
+        }
+    }
     void setFocus(Field field) override { focus.push_back(field); }
     std::optional<Field> activeField() const override { return active; }
     void setSelectionStart(Field field, int position) override
@@ -55,6 +61,7 @@ public:
     std::vector<int> pages;
     std::optional<Field> active;
     std::function<void(Field)> onFieldChanged;
+    std::function<void()> onMessage; // runs while the message is open
 };
 
 inline void PrintTo(Field field, std::ostream *out)
@@ -88,6 +95,7 @@ struct Event
     Field field = Field::Count;
     Option option = Option::Count;
     int tab = 0;
+    int times = 1; // spinner clicks
     std::string text;
 };
 
@@ -134,9 +142,11 @@ inline Event tab(int number)
     return event;
 }
 
-inline Event up()
+inline Event up(int times = 1)
 {
-    return makeEvent(Event::Kind::Up);
+    Event event = makeEvent(Event::Kind::Up);
+    event.times = times;
+    return event;
 }
 
 inline Event down()
@@ -188,7 +198,9 @@ inline void apply(Assessment &assessment, RecordingHost &host, const Event &even
         assessment.selectTab(event.tab);
         break;
     case Event::Kind::Up:
-        assessment.updownFrame5_UpClick();
+        for (int i = 0; i < event.times; ++i) {
+            assessment.updownFrame5_UpClick();
+        }
         break;
     case Event::Kind::Down:
         assessment.updownFrame5_DownClick();
