@@ -1,0 +1,50 @@
+# Installing like a Linux program: the executable and its manual share a directory of their own,
+# since the Help command looks for Sarkelo.pdf beside the executable; a relative link puts the
+# program on the PATH, and the desktop entry and icons follow the freedesktop conventions.
+#
+#   PREFIX/lib/sarkelo/sarkelo, PREFIX/lib/sarkelo/Sarkelo.pdf
+#   PREFIX/bin/sarkelo -> ../lib/sarkelo/sarkelo
+#   PREFIX/share/applications/sarkelo.desktop
+#   PREFIX/share/icons/hicolor/NxN/apps/sarkelo.png, .../scalable/apps/sarkelo.svg
+
+set(SARKELO_INSTALL_DIR lib/sarkelo)
+
+install(TARGETS sarkelo RUNTIME DESTINATION ${SARKELO_INSTALL_DIR})
+install(FILES ${SARKELO_MANUAL} DESTINATION ${SARKELO_INSTALL_DIR})
+
+# A relative link keeps the installed tree relocatable; the executable finds its directory
+# through the link, as the kernel reports the real path of a running program.
+set(launcher ${CMAKE_BINARY_DIR}/launcher/sarkelo)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)
+file(CREATE_LINK ../${SARKELO_INSTALL_DIR}/sarkelo ${launcher} SYMBOLIC)
+install(FILES ${launcher} DESTINATION bin)
+
+install(FILES ${PROJECT_SOURCE_DIR}/resources/sarkelo.desktop DESTINATION share/applications)
+foreach(size 16 32 48 64 128 256)
+    install(FILES ${SARKELO_IMAGES_DIR}/icon${size}.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps
+            RENAME sarkelo.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icon.svg
+        DESTINATION share/icons/hicolor/scalable/apps
+        RENAME sarkelo.svg)
+
+# cpack -G DEB in the build directory makes the Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sarkelo)
+set(CPACK_PACKAGE_VENDOR Orvenna)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Calculator for the revised NIOSH lifting equation")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Sarkelo assesses one manual lifting task with the revised NIOSH lifting equation: it derives the six multipliers, the Recommended Weight Limit and the Lifting Index, and prints a one-page report.")
+set(CPACK_PACKAGE_CONTACT "Orvenna <sarkelo@orvenna.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.orvenna.example")
+# The Qt 6 libraries the program links, the font its windows are laid out for, and xdg-open,
+# which opens the manual and the web site.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), fonts-liberation2, xdg-utils")
+include(CPack)

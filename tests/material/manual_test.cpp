@@ -1,0 +1,250 @@
+// The built manual: its pages, contents and pictures, and its facts checked against the engine,
+// so that a changed rule or table cannot leave the manual behind.
+
+#include "assessment.h"
+#include "pdftext.h"
+#include "qtgtest.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace {
+
+using sarkelo::Assessment;
+using sarkelo::Field;
+using sarkelo::Option;
+using sarkelo::test::pdfPageCount;
+using sarkelo::test::pdfText;
+using sarkelo::test::runTool;
+
+const QString kManual = QStringLiteral(SARKELO_MANUAL_PDF);
+
+class RecordingHost final : public sarkelo::AssessmentHost
+{
+public:
+    void showMessage(std::string_view text) override { messages.emplace_back(text); }
+    void setFocus(Field) override {}
+    std::optional<Field> activeField() const override { return std::nullopt; }
+    void setSelectionStart(Field, int) override {}
+
+    std::vector<std::string> messages;
+};
+
+class ManualTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pages = pdfPageCount(kManual);
+        s_text = pdfText(kManual, 1, s_pages);
+    }
+
+    // Every fact below must appear in the manual word for word.
+    static void expectInManual(const QString &fact)
+    {
+        EXPECT_TRUE(s_text.contains(fact)) << "the manual lacks: " << fact.toStdString();
+    }
+    static void expectInManual(const std::string &fact)
+    {
+        expectInManual(QString::fromStdString(fact));
+    }
+
+    // A new assessment in its start-up state.
+    struct Fresh
+    {
+        RecordingHost host;
+        Assessment assessment{host};
+        Fresh() { assessment.ApplyStartupDefaults(); }
+    };
+
+    static inline int s_pages = 0;
+    static inline QString s_text;
+};
+
+TEST_F(ManualTest, HasTitlePageContentsAndNumberedPages)
+{
+    ASSERT_GT(s_pages, 2);
+    const QString title = pdfText(kManual, 1, 1);
+    EXPECT_TRUE(title.contains(QStringLiteral("Sarkelo")));
+    EXPECT_TRUE(title.contains(QStringLiteral("Version " SARKELO_VERSION))) << title.toStdString();
+    EXPECT_FALSE(title.contains(QStringLiteral("Page 1 of")));
+    EXPECT_TRUE(pdfText(kManual, 2, 2).startsWith(QStringLiteral("Contents")));
+    for (int page = 2; page <= s_pages; ++page) {
+        const QString footer = QStringLiteral("Page %1 of %2").arg(page).arg(s_pages);
+        EXPECT_TRUE(pdfText(kManual, page, page).contains(footer)) << footer.toStdString();
+    }
+}
+
+TEST_F(ManualTest, ContentsPointAtTheirPagesAndNameEveryTab)
+{
+    // "3.2 Vertical ....... 7": a numbered heading, then its page number.
+    const QString contents = runTool(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-layout"),
+                                      QStringLiteral("-f"),
+                                      QStringLiteral("2"),
+                                      QStringLiteral("-l"),
+                                      QStringLiteral("2"),
+                                      kManual,
+                                      QStringLiteral("-")});
+    const QRegularExpression entry(
+        QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?\\s+\\S.*?)\\s{2,}(\\d+)\\s*$"),
+        QRegularExpression::MultilineOption);
+    QStringList headings;
+    for (const QRegularExpressionMatch &match : entry.globalMatch(contents)) {
+        const QString heading = match.captured(1).simplified();
+        const int page = match.captured(2).toInt();
+        headings << heading;
+        EXPECT_TRUE(pdfText(kManual, page, page).contains(heading))
+            << heading.toStdString() << " is not on page " << page;
+    }
+    ASSERT_GE(headings.size(), 7) << contents.toStdString();
+    int factor = 0;
+    for (const char *tab :
+         {"Horizontal", "Vertical", "Distance", "Asymmetric", "Frequency", "Coupling"}) {
+        const QString heading = QStringLiteral("3.%1 %2").arg(++factor).arg(QLatin1String(tab));
+        EXPECT_TRUE(headings.contains(heading)) << heading.toStdString();
+    }
+}
+
+TEST_F(ManualTest, ShowsTheIllustrationsAndTheLogo)
+{
+    // pdfimages -list: "page num type width height ..." per picture.
+    const QString list = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), kManual});
+    std::set<std::pair<int, int>> sizes;
+    for (const QString &line : list.split(QLatin1Char('\n'))) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        if (columns.size() > 4 && columns.at(2) == QLatin1String("image"))
+            sizes.insert({columns.at(3).toInt(), columns.at(4).toInt()});
+    }
+    // The manual's renderings of frame1..frame4 and of the logo.
+    for (const auto &size : {std::pair{1158, 519},
+                             std::pair{1200, 711},
+                             std::pair{1455, 525},
+                             std::pair{1455, 546},
+                             std::pair{412, 500}}) {
+        EXPECT_EQ(sizes.count(size), 1u) << size.first << " x " << size.second << " missing";
+    }
+}
+
+TEST_F(ManualTest, WorkedExampleIsTheProgramsOwn)
+{
+    Fresh fresh;
+    Assessment &a = fresh.assessment;
+    expectInManual(a.text(Field::lblLC) + " kg");
+
+    const std::pair<Field, const char *> measurements[] = {{Field::txtFrame1HL, "40"},
+                                                           {Field::txtFrame2VL, "50"},
+                                                           {Field::txtFrame3VTDV, "50"},
+                                                           {Field::txtFrame4AA, "30"}};
+    for (const auto &[field, value] : measurements) {
+        a.setText(field, value);
+        a.lostFocus(field);
+    }
+    a.updownFrame5_UpClick();
+    a.updownFrame5_UpClick();
+    a.click(Option::optFrame6Fair);
+    a.setText(Field::txtWeightHandled, "12");
+
+    expectInManual("HM " + a.text(Field::txtFrame1HM));
+    expectInManual("VM " + a.text(Field::txtFrame2VM));
+    expectInManual("DM " + a.text(Field::txtFrame3DM));
+    expectInManual("AM " + a.text(Field::txtFrame4AM));
+    expectInManual("FM " + a.text(Field::txtFrame5FM));
+    expectInManual("CM " + a.text(Field::txtFrame6CM));
+    expectInManual("RWL " + a.text(Field::lblRWLResult) + " kg");
+    expectInManual("LI " + a.text(Field::lblLIResult));
+    EXPECT_TRUE(fresh.host.messages.empty());
+}
+
+TEST_F(ManualTest, QuotesEveryLimitMessage)
+{
+    for (Field field :
+         {Field::txtFrame1HL, Field::txtFrame2VL, Field::txtFrame3VTDV, Field::txtFrame4AA}) {
+        Fresh fresh;
+        fresh.assessment.setText(field, "999");
+        fresh.assessment.lostFocus(field);
+        ASSERT_EQ(fresh.host.messages.size(), 1u) << sarkelo::fieldName(field);
+        expectInManual(fresh.host.messages.front());
+        // The field then holds the limit, which the manual names too.
+        expectInManual("the field is set to " + fresh.assessment.text(field));
+    }
+}
+
+TEST_F(ManualTest, ApproximationTablesHoldTheChoicesValues)
+{
+    struct Page
+    {
+        Option general;
+        Option choices[3];
+        Field measurement;
+        Field multiplier;
+    };
+    const Page pages[] = {
+        {Option::optFrame1General,
+         {Option::optFrame1Option1, Option::optFrame1Option2, Option::optFrame1Option3},
+         Field::txtFrame1HL,
+         Field::txtFrame1HM},
+        {Option::optFrame2General,
+         {Option::optFrame2Option1, Option::optFrame2Option2, Option::optFrame2Option3},
+         Field::txtFrame2VL,
+         Field::txtFrame2VM},
+        {Option::optFrame3General,
+         {Option::optFrame3Option1, Option::optFrame3Option2, Option::optFrame3Option3},
+         Field::txtFrame3VTDV,
+         Field::txtFrame3DM},
+        {Option::optFrame4General,
+         {Option::optFrame4Option1, Option::optFrame4Option2, Option::optFrame4Option3},
+         Field::txtFrame4AA,
+         Field::txtFrame4AM},
+    };
+    for (const Page &page : pages) {
+        Fresh fresh;
+        fresh.assessment.click(page.general);
+        for (Option choice : page.choices) {
+            fresh.assessment.select(choice);
+            // A row of the table: situation, measurement written, multiplier.
+            expectInManual(fresh.assessment.text(page.measurement) + " "
+                           + fresh.assessment.text(page.multiplier) + " ");
+        }
+    }
+}
+
+TEST_F(ManualTest, FrequencyAndCouplingTablesMatchTheProgram)
+{
+    // The manual's columns: Short, Medium, Long, each Stooping then Not Stooping.
+    const Option durations[]
+        = {Option::optFrame5Short, Option::optFrame5Medium, Option::optFrame5Long};
+    const Option locations[] = {Option::optFrame5Stooping, Option::optFrame5NotStooping};
+    Fresh fresh;
+    Assessment &a = fresh.assessment;
+    for (int row = 0; row < 18; ++row) {
+        std::string line = a.text(Field::txtFrame5Frequency);
+        for (Option duration : durations) {
+            for (Option location : locations) {
+                a.select(duration);
+                a.select(location);
+                line += " " + a.text(Field::txtFrame5FM);
+            }
+        }
+        expectInManual(line + " ");
+        a.updownFrame5_UpClick();
+    }
+
+    for (auto [coupling, name] : {std::pair{Option::optFrame6Good, "Good"},
+                                  std::pair{Option::optFrame6Fair, "Fair"},
+                                  std::pair{Option::optFrame6Poor, "Poor"}}) {
+        a.select(coupling);
+        a.select(Option::optFrame6Stooping);
+        std::string line = std::string(name) + " " + a.text(Field::txtFrame6CM);
+        a.select(Option::optFrame6NotStooping);
+        expectInManual(line + " " + a.text(Field::txtFrame6CM) + " ");
+    }
+}
+
+} // namespace
