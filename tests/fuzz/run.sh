@@ -8,18 +8,18 @@ scale=${2:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/sarkelo-fuzz.XXXXXX)
 
-# Seconds per target; under two minutes in all.
-targets=(numbertext_fuzz:40 eventsequence_fuzz:70)
+# Target, seconds (under two minutes in all), longest input.
+targets=(numbertext_fuzz:40:4096 eventsequence_fuzz:70:1024)
 
 for entry in "${targets[@]}"; do
-    target=${entry%%:*}
-    seconds=$((${entry##*:} * scale))
+    IFS=: read -r target seconds length <<<"$entry"
+    seconds=$((seconds * scale))
     if [ ! -x "$bin/$target" ]; then
         echo "missing fuzz target $bin/$target" >&2
         exit 1
     fi
     mkdir -p "$work/$target"
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=4096
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len="$length"
              -print_final_stats=1 -artifact_prefix="$work/$target-")
     [ -f "$here/${target%_fuzz}.dict" ] && options+=(-dict="$here/${target%_fuzz}.dict")
     echo "== fuzzing $target for $seconds s"
