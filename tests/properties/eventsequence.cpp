@@ -354,8 +354,9 @@ private:
     bool m_startedUp = false;
 };
 
-// The invariants that hold whenever an event has been fully handled after start-up.
-std::string checkInvariants(Assessment &a)
+} // namespace
+
+std::string checkAssessmentInvariants(const Assessment &a)
 {
     const auto text = [&a](Field field) -> const std::string & { return a.text(field); };
     const auto name = [](Field field) { return std::string(fieldName(field)); };
@@ -467,6 +468,8 @@ std::string checkInvariants(Assessment &a)
     return {};
 }
 
+namespace {
+
 // A text to paste: short ones from likely characters, now and then a very long one.
 std::string pastedText(Bytes &bytes)
 {
@@ -499,7 +502,8 @@ std::string runEventSequence(std::span<const std::uint8_t> input)
     Window window;
     std::vector<std::string> log{"start-up"};
     const auto check = [&window] {
-        return window.failure().empty() ? checkInvariants(window.assessment()) : window.failure();
+        return window.failure().empty() ? checkAssessmentInvariants(window.assessment())
+                                        : window.failure();
     };
     std::string failure = check();
 

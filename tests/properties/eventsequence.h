@@ -9,7 +9,17 @@
 #include <span>
 #include <string>
 
+namespace sarkelo {
+class Assessment;
+}
+
 namespace sarkelo::proof {
+
+// The invariants that hold whenever an event has been fully handled after start-up: the summary
+// copies, the load constant, RWL and LI following their inputs, the frequency series, one
+// selection per group, the enabled flags and remembered measurements of the modes, one visible
+// page, no program-written field empty. Returns an empty text or the first one broken.
+std::string checkAssessmentInvariants(const Assessment &assessment);
 
 // Runs the start-up sequence and then the actions the bytes encode. Returns an empty text when
 // every invariant held after every action, otherwise the failure and the actions that led to it.
