@@ -34,7 +34,7 @@ startup() {
     local log=$work/widgets.log
     rm -f "$log"
     # One checked run first: a program that never paints would stall the timing runs.
-    timeout 30 env QT_QPA_PLATFORM="$platform" SARKELO_FIRSTPAINT_LOG="$log" LD_PRELOAD="$probe" "$bin"
+    timeout 30 env QT_QPA_PLATFORM="$platform" SARKELO_FIRSTPAINT_LOG="$log" LD_PRELOAD="$probe" "$bin" 2>/dev/null
     local widgets
     widgets=$(head -n 1 "$log")
     local real=(env QT_QPA_PLATFORM="$platform" LD_PRELOAD="$probe" "$bin")
@@ -49,10 +49,10 @@ startup() {
 
     local realRss baseRss
     realRss=$(for _ in $(seq "$runs"); do
-        /usr/bin/time -f %M -o "$work/rss" "${real[@]}" && cat "$work/rss"
+        /usr/bin/time -f %M -o "$work/rss" "${real[@]}" 2>/dev/null && cat "$work/rss"
     done | median)
     baseRss=$(for _ in $(seq "$runs"); do
-        /usr/bin/time -f %M -o "$work/rss" "${base[@]}" && cat "$work/rss"
+        /usr/bin/time -f %M -o "$work/rss" "${base[@]}" 2>/dev/null && cat "$work/rss"
     done | median)
 
     printf '%-9s %4s widgets | first frame and exit: %7.1f ms vs %7.1f ms = %s (target <= 1.25) | peak RSS: %6d KiB vs %6d KiB = %s (target <= 1.2)\n' \

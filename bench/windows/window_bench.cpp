@@ -1,17 +1,22 @@
-// The windows' costs that a user waits for: opening the report, printing it into a PDF, and the
-// same with a very long task description. Runs offscreen unless a platform is set.
+// The windows' costs that a user waits for: opening the report, printing it into a PDF, the same
+// with a very long task description, and the calculator window's answer to very long pastes and
+// to keystrokes beside them. Runs offscreen unless a platform is set.
 
 #include "assessment.h"
+#include "mainwindow.h"
+#include "messagebox.h"
 #include "reportprinter.h"
 #include "reportwindow.h"
 #include "uilayout.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -126,6 +131,103 @@ void ReportPrintPdf(benchmark::State &state)
     setReportPrinter({});
 }
 BENCHMARK(ReportPrintPdf)->Arg(0)->Arg(1)->ArgName("mebibyte")->Unit(benchmark::kMillisecond);
+
+class SilentMessageBox final : public MessageBox
+{
+public:
+    void show(QWidget *, const QString &) override {}
+};
+
+// The calculator window, shown and active, with messages answered at once.
+class Calculator
+{
+public:
+    Calculator()
+    {
+        setMessageBox(&m_messages);
+        m_window.show();
+        QTest::qWaitForWindowActive(&m_window);
+    }
+    ~Calculator() { setMessageBox(nullptr); }
+
+    QWidget *find(const char *name)
+    {
+        return m_window.findChild<QWidget *>(QString::fromLatin1(name));
+    }
+
+    // Select all and paste, as Ctrl+A, Ctrl+V do.
+    void paste(const char *field, const QString &text)
+    {
+        QWidget *widget = find(field);
+        widget->setFocus(Qt::MouseFocusReason);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    }
+
+private:
+    SilentMessageBox m_messages;
+    MainWindow m_window;
+};
+
+// 100,000 characters pasted into the horizontal location, then the field left: the whole
+// event chain, from the paste to the calculation and the results shown.
+void PasteIntoMeasurementAndLeave(benchmark::State &state)
+{
+    Calculator calculator;
+    const QString text(100'000, QLatin1Char('4'));
+    for (auto _ : state) {
+        calculator.paste("txtFrame1HL", text);
+        calculator.find("txtTaskDetails")->setFocus(Qt::MouseFocusReason);
+    }
+}
+BENCHMARK(PasteIntoMeasurementAndLeave)->Unit(benchmark::kMillisecond);
+
+// 100,000 characters pasted into the weight: LI follows at once.
+void PasteIntoWeight(benchmark::State &state)
+{
+    Calculator calculator;
+    const QString text = QStringLiteral("0.") + QString(99'998, QLatin1Char('5'));
+    for (auto _ : state) {
+        calculator.paste("txtWeightHandled", text);
+    }
+}
+BENCHMARK(PasteIntoWeight)->Unit(benchmark::kMillisecond);
+
+// A 1 MiB task description pasted in.
+void PasteDescription(benchmark::State &state)
+{
+    Calculator calculator;
+    const QString text = QString::fromStdString(oneMebibyte());
+    for (auto _ : state) {
+        calculator.paste("txtTaskDetails", text);
+    }
+}
+BENCHMARK(PasteDescription)->Unit(benchmark::kMillisecond);
+
+// One keystroke at the end of a 1 MiB description, and one in a 32,767-digit weight: what
+// typing feels like beside a very long text.
+void KeystrokeBesideLongText(benchmark::State &state)
+{
+    Calculator calculator;
+    const bool description = state.range(0) == 0;
+    const char *field = description ? "txtTaskDetails" : "txtWeightHandled";
+    calculator.paste(field,
+                     description ? QString::fromStdString(oneMebibyte())
+                                 : QString(32'766, QLatin1Char('5')));
+    QWidget *widget = calculator.find(field);
+    QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
+    for (auto _ : state) {
+        QTest::keyClick(widget, Qt::Key_5);
+        QTest::keyClick(widget, Qt::Key_Backspace);
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(KeystrokeBesideLongText)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("weight")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace sarkelo
