@@ -146,9 +146,12 @@ public:
     {
         setMessageBox(&m_messages);
         m_window.show();
-        QTest::qWaitForWindowActive(&m_window);
+        m_active = QTest::qWaitForWindowActive(&m_window);
     }
     ~Calculator() { setMessageBox(nullptr); }
+
+    // Keystrokes and focus moves reach only an active window.
+    bool isActive() const { return m_active; }
 
     QWidget *find(const char *name)
     {
@@ -168,6 +171,7 @@ public:
 private:
     SilentMessageBox m_messages;
     MainWindow m_window;
+    bool m_active = false;
 };
 
 // 100,000 characters pasted into the horizontal location, then the field left: the whole
@@ -175,6 +179,10 @@ private:
 void PasteIntoMeasurementAndLeave(benchmark::State &state)
 {
     Calculator calculator;
+    if (!calculator.isActive()) {
+        state.SkipWithError("the calculator window did not become active");
+        return;
+    }
     const QString text(100'000, QLatin1Char('4'));
     for (auto _ : state) {
         calculator.paste("txtFrame1HL", text);
@@ -187,6 +195,10 @@ BENCHMARK(PasteIntoMeasurementAndLeave)->Unit(benchmark::kMillisecond);
 void PasteIntoWeight(benchmark::State &state)
 {
     Calculator calculator;
+    if (!calculator.isActive()) {
+        state.SkipWithError("the calculator window did not become active");
+        return;
+    }
     const QString text = QStringLiteral("0.") + QString(99'998, QLatin1Char('5'));
     for (auto _ : state) {
         calculator.paste("txtWeightHandled", text);
@@ -198,6 +210,10 @@ BENCHMARK(PasteIntoWeight)->Unit(benchmark::kMillisecond);
 void PasteDescription(benchmark::State &state)
 {
     Calculator calculator;
+    if (!calculator.isActive()) {
+        state.SkipWithError("the calculator window did not become active");
+        return;
+    }
     const QString text = QString::fromStdString(oneMebibyte());
     for (auto _ : state) {
         calculator.paste("txtTaskDetails", text);
@@ -210,6 +226,10 @@ BENCHMARK(PasteDescription)->Unit(benchmark::kMillisecond);
 void KeystrokeBesideLongText(benchmark::State &state)
 {
     Calculator calculator;
+    if (!calculator.isActive()) {
+        state.SkipWithError("the calculator window did not become active");
+        return;
+    }
     const bool description = state.range(0) == 0;
     const char *field = description ? "txtTaskDetails" : "txtWeightHandled";
     calculator.paste(field,

@@ -146,9 +146,7 @@ public:
         m_caret.fill(0);
         m_allSelected.fill(false);
         m_assessment = std::make_unique<Assessment>(*this);
-        m_startedUp = false;
         m_assessment->ApplyStartupDefaults();
-        m_startedUp = true;
     }
 
     Assessment &assessment() { return *m_assessment; }
@@ -331,8 +329,6 @@ public:
         }
     }
 
-    bool startedUp() const { return m_startedUp; }
-
     static Control measurementControl(int page)
     {
         constexpr std::array kControls = {Control::txtFrame1HL,
@@ -351,7 +347,6 @@ private:
     std::array<bool, kFieldCount> m_allSelected{};
     std::string m_failure;
     int m_depth = 0;
-    bool m_startedUp = false;
 };
 
 } // namespace
