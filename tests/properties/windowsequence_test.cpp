@@ -8,6 +8,8 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "qtgtest.h"
+#include "reportprinter.h"
+#include "reportwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTabBar>
 #include <QTest>
 
@@ -99,8 +102,29 @@ std::string viewDrift(const MainWindow &window)
 class WindowSequences : public testing::TestWithParam<int>
 {
 protected:
-    void SetUp() override { setMessageBox(&m_messages); }
-    void TearDown() override { setMessageBox(nullptr); }
+    void SetUp() override
+    {
+        setMessageBox(&m_messages);
+        // Enter on the focused "Print Preview" opens a report; nothing here may reach a printer.
+        setReportPrinter([] { return std::unique_ptr<QPrinter>(); });
+    }
+
+    void TearDown() override
+    {
+        setReportPrinter({});
+        setMessageBox(nullptr);
+    }
+
+    // Reports opened along the way close with their sequence.
+    static void closeReports()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ReportWindow *>(top)) {
+                top->close();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     AnsweringMessageBox m_messages;
 };
@@ -163,9 +187,9 @@ TEST_P(WindowSequences, ShowExactlyTheAssessmentAfterEveryAction)
                 }
                 [[fallthrough]];
             }
-            case 1: { // a key into whatever has the focus
+            case 1: { // a key into whatever has the focus in the calculator window
                 const Qt::Key key = kKeys[random() % std::size(kKeys)];
-                QWidget *focus = QApplication::focusWidget();
+                QWidget *focus = window.focusWidget();
                 action << "key " << key << " into "
                        << (focus ? focus->objectName().toStdString() : std::string("nothing"));
                 if (focus) {
@@ -197,8 +221,8 @@ TEST_P(WindowSequences, ShowExactlyTheAssessmentAfterEveryAction)
                 }
                 break;
             }
-            case 3: { // a paste into whatever has the focus
-                QWidget *focus = QApplication::focusWidget();
+            case 3: { // a paste into whatever has the focus in the calculator window
+                QWidget *focus = window.focusWidget();
                 const char *text = kPastes[random() % std::size(kPastes)];
                 action << "paste \"" << text << "\" into "
                        << (focus ? focus->objectName().toStdString() : std::string("nothing"));
@@ -225,13 +249,18 @@ TEST_P(WindowSequences, ShowExactlyTheAssessmentAfterEveryAction)
             }
             default: // Tab moves the focus along the keyboard order
                 action << "Tab";
-                if (QWidget *focus = QApplication::focusWidget()) {
+                if (QWidget *focus = window.focusWidget()) {
                     QTest::keyClick(focus, Qt::Key_Tab);
                 }
                 break;
             }
             log.push_back(action.str());
             QApplication::processEvents();
+            if (!window.isActiveWindow()) {
+                // A report opened in front: the user comes back to the calculator.
+                window.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            }
 
             std::string failure = checkAssessmentInvariants(window.assessment());
             if (failure.empty()) {
@@ -242,9 +271,11 @@ TEST_P(WindowSequences, ShowExactlyTheAssessmentAfterEveryAction)
                 for (std::size_t i = log.size() > 15 ? log.size() - 15 : 0; i < log.size(); ++i) {
                     trail << "\n  " << i << ": " << log[i];
                 }
+                closeReports();
                 FAIL() << "seed " << seed << ": " << failure << trail.str();
             }
         }
+        closeReports();
     }
 }
 
