@@ -1,6 +1,7 @@
 // Random sequences of real mouse clicks, keystrokes and pastes on the calculator window. After
 // every action the assessment keeps its invariants and every control shows exactly the
-// assessment's state: the window computes nothing and must never drift from what it shows.
+// assessment's state: the window computes nothing and must never drift from what it shows. At
+// the end the report shows the same assessment.
 
 #include "assessment.h"
 #include "controls.h"
@@ -95,6 +96,49 @@ std::string viewDrift(const MainWindow &window)
     const auto *tabs = window.findChild<QTabBar *>(QStringLiteral("TabStrip1"));
     if (!tabs || tabs->currentIndex() + 1 != a.selectedTab()) {
         return "TabStrip1 shows another tab than the selected one";
+    }
+    return {};
+}
+
+// The report after "Refresh" shows the assessment as it stands: the first difference, or nothing.
+std::string reportDrift(const ReportWindow &report, const Assessment &a)
+{
+    const std::pair<const char *, Field> copies[] = {{"lblDetails", Field::txtTaskDetails},
+                                                     {"lblWeightHandled", Field::txtWeightHandled},
+                                                     {"lblHL", Field::txtFrame1HL},
+                                                     {"lblVL", Field::txtFrame2VL},
+                                                     {"lblVTD", Field::txtFrame3VTDV},
+                                                     {"lblAA", Field::txtFrame4AA},
+                                                     {"lblHM", Field::txtFrame1HM},
+                                                     {"lblVM", Field::txtFrame2VM},
+                                                     {"lblDM", Field::txtFrame3DM},
+                                                     {"lblAM", Field::txtFrame4AM},
+                                                     {"lblFM", Field::txtFrame5FM},
+                                                     {"lblCM", Field::txtFrame6CM},
+                                                     {"lblRWL", Field::lblRWLResult},
+                                                     {"lblLI", Field::lblLIResult}};
+    const auto shown = [&report](const char *name) {
+        const auto *label = report.findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text().toStdString() : std::string("<missing>");
+    };
+    for (const auto &[name, field] : copies) {
+        if (shown(name) != a.text(field)) {
+            return std::string("report ") + name + " shows \"" + shown(name).substr(0, 40) + "\"";
+        }
+    }
+    const std::string frequency = a.text(Field::txtFrame5Frequency) + " lifts/min";
+    if (shown("lblFrequency") != frequency) {
+        return "report lblFrequency shows \"" + shown("lblFrequency") + "\"";
+    }
+    const std::string duration = a.isSelected(Option::optFrame5Long)     ? "Long"
+                                 : a.isSelected(Option::optFrame5Medium) ? "Medium"
+                                                                         : "Short";
+    const std::string coupling = a.isSelected(Option::optFrame6Good)   ? "Good"
+                                 : a.isSelected(Option::optFrame6Fair) ? "Fair"
+                                                                       : "Poor";
+    if (shown("lblWorkDuration") != duration || shown("lblCoupling") != coupling) {
+        return "report shows duration \"" + shown("lblWorkDuration") + "\" and coupling \""
+               + shown("lblCoupling") + "\"";
     }
     return {};
 }
@@ -275,7 +319,21 @@ TEST_P(WindowSequences, ShowExactlyTheAssessmentAfterEveryAction)
                 FAIL() << "seed " << seed << ": " << failure << trail.str();
             }
         }
+
+        // "Print Preview" at the end, and "Refresh" on a report opened earlier along the way.
+        window.cmdPrintPreview_Click();
+        QApplication::processEvents();
+        ReportWindow *report = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<ReportWindow *>(top); found && found->isVisible()) {
+                report = found;
+            }
+        }
+        ASSERT_NE(report, nullptr) << "seed " << seed << ": Print Preview showed no report";
+        report->cmdRefresh_Click();
+        const std::string drift = reportDrift(*report, window.assessment());
         closeReports();
+        ASSERT_EQ(drift, "") << "seed " << seed;
     }
 }
 
