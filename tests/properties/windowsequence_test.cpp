@@ -52,7 +52,10 @@ std::string viewDrift(const MainWindow &window)
         const QString name = QString::fromLatin1(fieldName(field));
         const QWidget *widget = window.findChild<QWidget *>(name);
         if (!widget) {
-            continue; // lblLC is never shown
+            if (field == Field::lblLC) {
+                continue; // never shown
+            }
+            return name.toStdString() + " is missing";
         }
         QString shown;
         if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) {
@@ -62,7 +65,6 @@ std::string viewDrift(const MainWindow &window)
         } else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget)) {
             shown = plain->toPlainText();
         }
-        // A line edit holds at most its maximum length; what it holds must be the field's start.
         const QString held = QString::fromStdString(a.text(field));
         if (shown != held) {
             return name.toStdString() + " shows \"" + shown.left(40).toStdString() + "\", holds \""
