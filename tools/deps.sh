@@ -6,11 +6,14 @@ set -euo pipefail
 build=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
        qt6-base-dev qt6-svg-dev libqt6svg6 fonts-liberation2 xdg-utils)
 testing=(poppler-utils xvfb xauth cups printer-driver-cups-pdf desktop-file-utils)
+# CI's fuzzers need clang with libFuzzer; the benchmark script times with hyperfine and time.
+proving=(clang libclang-rt-14-dev hyperfine time)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;
 test) wanted=("${build[@]}" "${testing[@]}") ;;
-*) echo "usage: $0 run|test" >&2; exit 2 ;;
+proof) wanted=("${build[@]}" "${testing[@]}" "${proving[@]}") ;;
+*) echo "usage: $0 run|test|proof" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -15,17 +15,18 @@ namespace {
 void watchForStrayModals()
 {
     auto *timer = new QTimer(qApp);
-    auto *seen = new QWidget *(nullptr); // lives as long as the application
-    QObject::connect(timer, &QTimer::timeout, qApp, [seen] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal == *seen) {
-            ADD_FAILURE() << "a modal window stayed open: " << modal->objectName().toStdString()
-                          << " " << modal->windowTitle().toStdString();
-            modal->close();
-            modal = nullptr;
-        }
-        *seen = modal;
-    });
+    // The modal window seen at the last tick; held by the lambda, so nothing leaks.
+    QObject::connect(
+        timer, &QTimer::timeout, qApp, [seen = static_cast<QWidget *>(nullptr)]() mutable {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal == seen) {
+                ADD_FAILURE() << "a modal window stayed open: " << modal->objectName().toStdString()
+                              << " " << modal->windowTitle().toStdString();
+                modal->close();
+                modal = nullptr;
+            }
+            seen = modal;
+        });
     timer->start(5000);
 }
 

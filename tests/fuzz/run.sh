@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a bounded time, starting from its seed corpus. Fails on the first
+# property violation, crash or hang; the input that caused it is kept and its path printed.
+# Usage: tests/fuzz/run.sh BUILD_DIR/tests/fuzz [SCALE]  (SCALE multiplies the time budgets)
+set -euo pipefail
+bin=${1:?usage: $0 BUILD_DIR/tests/fuzz [SCALE]}
+scale=${2:-1}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/sarkelo-fuzz.XXXXXX)
+
+# Target, seconds (under two minutes in all), longest input.
+targets=(numbertext_fuzz:40:4096 eventsequence_fuzz:70:1024)
+
+for entry in "${targets[@]}"; do
+    IFS=: read -r target seconds length <<<"$entry"
+    seconds=$((seconds * scale))
+    if [ ! -x "$bin/$target" ]; then
+        echo "missing fuzz target $bin/$target" >&2
+        exit 1
+    fi
+    mkdir -p "$work/$target"
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len="$length"
+             -print_final_stats=1 -artifact_prefix="$work/$target-")
+    [ -f "$here/${target%_fuzz}.dict" ] && options+=(-dict="$here/${target%_fuzz}.dict")
+    echo "== fuzzing $target for $seconds s"
+    if ! "$bin/$target" "${options[@]}" "$work/$target" "$here/corpus/$target" \
+        >"$work/$target.log" 2>&1; then
+        tail -n 60 "$work/$target.log"
+        echo "$target failed; inputs that failed: $(ls "$work"/"$target"-* 2>/dev/null)" >&2
+        exit 1
+    fi
+    grep -E '^(stat::number_of_executed_units|Done)' "$work/$target.log" || true
+done
+rm -rf "$work"
