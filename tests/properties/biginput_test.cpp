@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "qtgtest.h"
+#include "recordinghost.h"
 #include "reportprinter.h"
 #include "reportwindow.h"
 
@@ -16,9 +17,9 @@
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPlainTextEdit>
-#include <QTabBar>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,15 +30,6 @@
 
 namespace sarkelo::proof {
 namespace {
-
-class QuietHost final : public AssessmentHost
-{
-public:
-    void showMessage(std::string_view) override {}
-    void setFocus(Field) override {}
-    std::optional<Field> activeField() const override { return std::nullopt; }
-    void setSelectionStart(Field, int) override {}
-};
 
 // 1 MiB of wrapping words and line breaks.
 std::string mebibyteDescription()
@@ -64,7 +56,7 @@ int pdfPages(const QString &path)
 
 TEST(BigInputs, ReportLaysOutAndPrintsAMebibyteDescriptionOnOnePage)
 {
-    QuietHost host;
+    RecordingHost host;
     Assessment assessment(host);
     assessment.ApplyStartupDefaults();
     assessment.setText(Field::txtFrame1HL, "40");

@@ -399,18 +399,15 @@ std::string checkAssessmentInvariants(const Assessment &a)
                + quoted(numberToText(product));
     }
 
-    // LI follows weight / RWL whenever that quotient exists; otherwise it keeps an earlier
-    // result, which is a number text, or is still empty.
+    // LI is weight / RWL whenever that quotient exists, and empty otherwise: a Lifting Index
+    // that belongs to no current input is never left standing.
     const std::string &li = text(Field::lblLIResult);
     const auto weight = textToNumber(text(Field::txtWeightHandled));
     const auto rwl = textToNumber(text(Field::lblRWLResult));
-    if (weight && rwl && *rwl != 0.0 && std::isfinite(*weight / *rwl)) {
-        if (li != numberToText(*weight / *rwl)) {
-            return "lblLIResult holds " + quoted(li) + ", weight / RWL is "
-                   + quoted(numberToText(*weight / *rwl));
-        }
-    } else if (!li.empty() && (!textToNumber(li) || numberToText(*textToNumber(li)) != li)) {
-        return "lblLIResult holds " + quoted(li) + ", not a result";
+    const bool computable = weight && rwl && *rwl != 0.0 && std::isfinite(*weight / *rwl);
+    const std::string expectedLi = computable ? numberToText(*weight / *rwl) : std::string();
+    if (li != expectedLi) {
+        return "lblLIResult holds " + quoted(li) + ", weight / RWL is " + quoted(expectedLi);
     }
 
     const std::string &frequency = text(Field::txtFrame5Frequency);
