@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -371,6 +372,17 @@ TEST_F(MainWindowTest, TabClicksShowOnePageAndFocusAnExactMeasurementField)
     clickTab(1);
     EXPECT_TRUE(find("Frame1")->isVisible());
     EXPECT_EQ(focusName(), QStringLiteral("TabStrip1")) << "General mode keeps the focus";
+}
+
+TEST_F(MainWindowTest, EachIllustrationAppearsAtItsOwnSizeWhenItsPageIsShown)
+{
+    const std::array<QSize, 4> sizes
+        = {QSize(386, 173), QSize(400, 237), QSize(485, 175), QSize(485, 182)};
+    for (int page = 1; page <= 4; ++page) {
+        clickTab(page);
+        auto *picture = find<QLabel>(qPrintable(QStringLiteral("picFrame%1").arg(page)));
+        EXPECT_EQ(picture->pixmap().size(), sizes[page - 1]) << "page " << page;
+    }
 }
 
 TEST_F(MainWindowTest, LeavingAPageByATabClickCalculatesTheFieldThatHadTheFocus)

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
@@ -109,6 +110,26 @@ void GroupFrame::paintEvent(QPaintEvent *)
     const QPalette::ColorGroup group = m_captionEnabled ? QPalette::Active : QPalette::Disabled;
     painter.setPen(palette().color(group, QPalette::WindowText));
     painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, title());
+}
+
+PictureBox::PictureBox(QWidget *parent, QString resource)
+    : QLabel(parent)
+    , m_resource(std::move(resource))
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void PictureBox::showEvent(QShowEvent *event)
+{
+    // A missing image shows nothing; it is looked for once.
+    if (!m_resource.isEmpty()) {
+        const QPixmap image(m_resource);
+        if (!image.isNull()) {
+            setPixmap(image);
+        }
+        m_resource.clear();
+    }
+    QLabel::showEvent(event);
 }
 
 LineWidget::LineWidget(QWidget *parent, QPoint from, QPoint to, QPalette::ColorRole colour)

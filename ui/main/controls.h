@@ -3,6 +3,7 @@
 // The few controls of the calculator window that Qt does not offer as they are needed here.
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -74,6 +75,23 @@ private:
 };
 
 // A straight line between two points of its parent; the widget spans the line's bounding box.
+// A picture box showing an embedded image at its own pixel size from the box's top-left
+// corner. The image is decoded when the box is first shown: three of the four pictures sit on
+// hidden pages, and decoding them at start-up costs time and memory for nothing.
+class PictureBox final : public QLabel
+{
+    Q_OBJECT
+
+public:
+    PictureBox(QWidget *parent, QString resource);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_resource;
+};
+
 class LineWidget final : public QWidget
 {
     Q_OBJECT

@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -60,14 +59,7 @@ QLineEdit *greyTextField(QWidget *parent)
 
 QWidget *picture(QWidget *parent, const QString &resource)
 {
-    auto *picture = new QLabel(parent);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Drawn at its own pixel size from the box's top-left corner; a missing image shows nothing.
-    const QPixmap image(resource);
-    if (!image.isNull()) {
-        picture->setPixmap(image);
-    }
-    return picture;
+    return new PictureBox(parent, resource);
 }
 
 // Liberation Sans runs a little wider than the face this layout was drawn for: a caption that
