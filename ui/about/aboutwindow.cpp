@@ -1,6 +1,7 @@
 #include "aboutwindow.h"
 
 #include "modcommon.h"
+#include "pictures.h"
 #include "uilayout.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ AboutWindow::AboutWindow(QWidget *mainWindow)
     m_picOrvenna->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_picOrvenna->setFocusPolicy(Qt::TabFocus);
     // The logo is drawn at its own size from the corner; until it is built in, the box is empty.
-    m_picOrvenna->setPixmap(QPixmap(QStringLiteral(":/sarkelo/logo.png")));
+    m_picOrvenna->setPixmap(loadPicture(QStringLiteral(":/sarkelo/logo.png")));
 
     m_txtAbout = new QPlainTextEdit(this);
     m_txtAbout->setObjectName(QStringLiteral("txtAbout"));

@@ -1,9 +1,10 @@
 #include "controls.h"
 
+#include "pictures.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
@@ -123,7 +124,7 @@ void PictureBox::showEvent(QShowEvent *event)
 {
     // A missing image shows nothing; it is looked for once.
     if (!m_resource.isEmpty()) {
-        const QPixmap image(m_resource);
+        const QPixmap image = loadPicture(m_resource);
         if (!image.isNull()) {
             setPixmap(image);
         }

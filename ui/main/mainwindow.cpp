@@ -8,10 +8,10 @@
 #include "formtables.h"
 #include "messagebox.h"
 #include "modcommon.h"
+#include "pictures.h"
 #include "reportwindow.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -148,9 +148,10 @@ MainWindow::MainWindow()
     setFont(msSansSerif());
     QIcon icon;
     for (const char *size : {"16", "32", "48"}) {
-        const QString file = QStringLiteral(":/sarkelo/icon%1.png").arg(QLatin1String(size));
-        if (QFile::exists(file)) {
-            icon.addFile(file);
+        const QPixmap image
+            = loadPicture(QStringLiteral(":/sarkelo/icon%1.png").arg(QLatin1String(size)));
+        if (!image.isNull()) {
+            icon.addPixmap(image);
         }
     }
     setWindowIcon(icon);
