@@ -1,5 +1,8 @@
 #include "uilayout.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <cmath>
 
 namespace sarkelo {
@@ -25,6 +28,34 @@ QFont msSansSerif(int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont fittedFont(const QFont &font, const QStringList &lines, int room)
+{
+    constexpr double kMostTightening = 7.0; // percent
+    const auto widest = [&lines](const QFont &f) {
+        const QFontMetricsF metrics(f);
+        double width = 0.0;
+        for (const QString &line : lines) {
+            width = std::max(width, metrics.horizontalAdvance(line));
+        }
+        return width;
+    };
+    const double needed = widest(font);
+    if (needed <= room || needed * (100.0 - kMostTightening) > room * 100.0) {
+        return font;
+    }
+    // Letter spacing does not scale the advance exactly; tighten until the line fits.
+    QFont fitted = font;
+    for (double spacing = std::floor(100.0 * room / needed * 10.0) / 10.0;
+         spacing >= 100.0 - kMostTightening;
+         spacing -= 0.5) {
+        fitted.setLetterSpacing(QFont::PercentageSpacing, spacing);
+        if (widest(fitted) <= room) {
+            return fitted;
+        }
+    }
     return font;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QStringList>
 
 namespace sarkelo {
 
@@ -25,5 +26,11 @@ inline constexpr int kPx13_5pt = 18;
 void installFontSubstitutes();
 
 QFont msSansSerif(int pixelSize = kPx8_25pt, bool bold = false);
+
+// Liberation Sans runs a few percent wider than the face these layouts were drawn for, so a line
+// that fitted its box would wrap a last word onto a line of its own. Returns the font set just
+// tight enough for the widest of `lines` to fit `room` pixels when a few percent do it, and the
+// font unchanged otherwise (a line that is meant to wrap still wraps).
+QFont fittedFont(const QFont &font, const QStringList &lines, int room);
 
 } // namespace sarkelo

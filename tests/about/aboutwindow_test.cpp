@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,19 @@ TEST_F(AboutWindowTest, TextKeepsItsLaidOutLines)
     EXPECT_EQ(txtAbout->toPlainText(),
               about->aboutText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_EQ(txtAbout->document()->blockCount(), 18);
+}
+
+TEST_F(AboutWindowTest, EachLaidOutLineShowsOnOneLine)
+{
+    QPointer<AboutWindow> about = openAbout();
+    auto *txtAbout = child<QPlainTextEdit>(about, "txtAbout");
+    // No laid-out line leaves its last word alone on a line of its own.
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(txtAbout->document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    for (QTextBlock block = txtAbout->document()->begin(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block); // lines below the visible part are laid out on demand
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+    }
 }
 
 TEST_F(AboutWindowTest, DescriptionCannotBeChangedByTyping)

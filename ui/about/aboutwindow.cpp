@@ -12,7 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QWindow>
+#include <QtMath>
 
 #include <array>
 
@@ -159,7 +161,26 @@ void AboutWindow::Form_Load()
     // A CR LF pair would show as two line breaks.
     m_txtAbout->setPlainText(
         QString(m_aboutText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    fitDescription();
     setWindowTitle(QLatin1String(kLaidOutTitle) + QStringLiteral(" - ") + GetVersionText());
+}
+
+void AboutWindow::fitDescription()
+{
+    // The lines were laid out for a narrower face; a line that no longer fits would leave its
+    // last word alone on the next line. Tighten the text a little instead, when that does it.
+    QStringList lines = m_aboutText.split(QStringLiteral("\r\n"));
+    for (QString &line : lines) {
+        while (line.endsWith(QLatin1Char(' '))) {
+            line.chop(1);
+        }
+    }
+    constexpr int kCaretWidth = 2;
+    const int room
+        = m_txtAbout->width() - 2 * m_txtAbout->frameWidth()
+          - m_txtAbout->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_txtAbout)
+          - 2 * qCeil(m_txtAbout->document()->documentMargin()) - kCaretWidth;
+    m_txtAbout->setFont(fittedFont(font(), lines, room));
 }
 
 void AboutWindow::cmdOk_Click()

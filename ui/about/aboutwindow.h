@@ -43,6 +43,7 @@ private:
     void Form_QueryUnload();
     void showMainWindow();
     void centreOnScreen();
+    void fitDescription();
 
     QPointer<QWidget> m_mainWindow;
     QLabel *m_picOrvenna = nullptr;

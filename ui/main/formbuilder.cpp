@@ -67,8 +67,6 @@ QWidget *picture(QWidget *parent, const QString &resource)
 // caption is set a little tighter instead; longer ones wrap onto their lines as intended.
 void fitCaption(QLabel *label)
 {
-    constexpr int kMostTightening = 5; // percent
-    const int needed = label->fontMetrics().horizontalAdvance(label->text());
     // A control standing over the label's right end cuts the caption there.
     int right = label->geometry().right();
     for (const QObject *object : label->parentWidget()->children()) {
@@ -78,13 +76,7 @@ void fitCaption(QLabel *label)
             right = std::min(right, sibling->x() - 2);
         }
     }
-    const int room = right - label->x();
-    if (needed <= room || needed * (100 - kMostTightening) > room * 100) {
-        return;
-    }
-    QFont font = label->font();
-    font.setLetterSpacing(QFont::PercentageSpacing, 100.0 * room / needed);
-    label->setFont(font);
+    label->setFont(fittedFont(label->font(), {label->text()}, right - label->x()));
 }
 
 } // namespace
