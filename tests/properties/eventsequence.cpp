@@ -260,14 +260,8 @@ public:
         if (code == 0 || m_activeField != field) {
             return;
         }
-        std::string text = m_assessment->text(field);
         std::size_t &caret = m_caret[index(field)];
-        caret = std::min(caret, text.size());
-        if (m_allSelected[index(field)]) {
-            text.clear();
-            caret = 0;
-            m_allSelected[index(field)] = false;
-        }
+        std::string text = textWithoutSelection(field, caret);
         if (code == 8) {
             if (caret == 0) {
                 return;
@@ -293,17 +287,25 @@ public:
             return;
         }
         const Field field = *m_activeField;
-        std::string text = m_assessment->text(field);
         std::size_t &caret = m_caret[index(field)];
+        std::string text = textWithoutSelection(field, caret);
+        text.insert(caret, pasted);
+        caret += pasted.size();
+        m_assessment->setText(field, text);
+    }
+
+    // The field's text as typing or pasting meets it: a selection (always the whole text) is
+    // replaced, and the caret stays within the text.
+    std::string textWithoutSelection(Field field, std::size_t &caret)
+    {
+        std::string text = m_assessment->text(field);
         caret = std::min(caret, text.size());
         if (m_allSelected[index(field)]) {
             text.clear();
             caret = 0;
             m_allSelected[index(field)] = false;
         }
-        text.insert(caret, pasted);
-        caret += pasted.size();
-        m_assessment->setText(field, text);
+        return text;
     }
 
     void selectAll()
