@@ -1,6 +1,8 @@
 #include "uilayout.h"
 
 #include <QFontMetricsF>
+#include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,19 @@ int twips(int value)
 QRect twipsRect(int left, int top, int width, int height)
 {
     return {twips(left), twips(top), twips(width), twips(height)};
+}
+
+void centreOnScreen(QWidget *window, const QScreen *screen)
+{
+    if (!screen) {
+        screen = window->screen();
+    }
+    if (!screen) {
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 void installFontSubstitutes()

@@ -7,6 +7,9 @@
 #include <QRect>
 #include <QStringList>
 
+class QScreen;
+class QWidget;
+
 namespace sarkelo {
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -24,6 +27,10 @@ inline constexpr int kPx13_5pt = 18;
 // MS Sans Serif is not on Linux; Liberation Sans is the closest free face. Call once, after the
 // application object exists and before any window is built.
 void installFontSubstitutes();
+
+// Centres a top-level window on a screen's available area (its own screen when none is given),
+// by its frame where the desktop has said how wide the frame is, else by its client area.
+void centreOnScreen(QWidget *window, const QScreen *screen = nullptr);
 
 QFont msSansSerif(int pixelSize = kPx8_25pt, bool bold = false);
 

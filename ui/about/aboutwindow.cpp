@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QWindow>
 #include <QtMath>
@@ -134,24 +133,9 @@ AboutWindow::AboutWindow(QWidget *mainWindow)
     if (m_mainWindow && m_mainWindow->window()->windowHandle()) {
         windowHandle()->setTransientParent(m_mainWindow->window()->windowHandle());
     }
-    centreOnScreen();
+    centreOnScreen(this, m_mainWindow ? m_mainWindow->screen() : nullptr);
 
     Form_Load();
-}
-
-void AboutWindow::centreOnScreen()
-{
-    QScreen *screen = m_mainWindow ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    // move() places the frame; where the desktop has not yet said how wide the frame is, the
-    // margins are zero and the client area is centred instead.
-    const QMargins frame = windowHandle()->frameMargins();
-    const QSize outer = size().grownBy(frame);
-    const QRect available = screen->availableGeometry();
-    move(available.left() + (available.width() - outer.width()) / 2,
-         available.top() + (available.height() - outer.height()) / 2);
 }
 
 void AboutWindow::Form_Load()

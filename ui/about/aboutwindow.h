@@ -42,7 +42,6 @@ protected:
 private:
     void Form_QueryUnload();
     void showMainWindow();
-    void centreOnScreen();
     void fitDescription();
 
     QPointer<QWidget> m_mainWindow;

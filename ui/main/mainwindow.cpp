@@ -18,7 +18,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <optional>
 #include <string>
@@ -362,26 +361,16 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     if (!m_centred) {
         m_centred = true;
-        if (const QScreen *screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnScreen(this);
     }
     QMainWindow::showEvent(event);
 }
 
 void MainWindow::cmdPrintPreview_Click()
 {
-    if (!m_report) {
-        QPointer<MainWindow> self(this);
-        m_report = new ReportWindow(
-            [self]() -> const Assessment * { return self ? &self->m_assessment : nullptr; });
-        m_report->show();
-    } else {
-        m_report->raise();
-        m_report->activateWindow();
-    }
+    QPointer<MainWindow> self(this);
+    showPrintPreview(
+        m_report, [self]() -> const Assessment * { return self ? &self->m_assessment : nullptr; });
 }
 
 void MainWindow::mnuOpenHelp_Click()

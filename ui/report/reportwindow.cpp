@@ -5,12 +5,10 @@
 #include "uilayout.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPicture>
 #include <QPushButton>
-#include <QScreen>
 
 #include <array>
 
@@ -334,12 +332,7 @@ void ReportWindow::showEvent(QShowEvent *event)
         return;
     }
     m_centred = true;
-    if (const QScreen *screen
-        = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 ReportWindow *showPrintPreview(QPointer<ReportWindow> &open, ReportWindow::Source source)
