@@ -3,6 +3,7 @@
 #include "desktop.h"
 #include "modcommon.h"
 #include "qtgtest.h"
+#include "recordingdesktop.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,18 +27,6 @@ namespace sarkelo {
 namespace {
 
 // Stands in for the desktop: records the web addresses it is asked to open.
-class RecordingDesktop final : public Desktop
-{
-public:
-    void openDocument(const QString &path, QObject *, std::function<void(bool)>) override
-    {
-        ADD_FAILURE() << "the About window opened a document: " << path.toStdString();
-    }
-    void openUrl(const QUrl &url) override { urls.append(url); }
-
-    QList<QUrl> urls;
-};
-
 class AboutWindowTest : public testing::Test
 {
 protected:
@@ -261,6 +250,7 @@ TEST_F(AboutWindowTest, EitherLabelOpensTheWebSiteOnceAndTheWindowStaysOpen)
         QTest::mouseClick(label(about, index), Qt::LeftButton);
 
         EXPECT_EQ(m_desktop.urls, QList<QUrl>{QUrl(QStringLiteral("https://www.orvenna.example"))});
+        EXPECT_TRUE(m_desktop.documents.isEmpty());
         EXPECT_FALSE(about.isNull());
         EXPECT_TRUE(about->isVisible());
         EXPECT_FALSE(m_main.isEnabled());

@@ -6,6 +6,7 @@
 #include "messagebox.h"
 #include "modcommon.h"
 #include "qtgtest.h"
+#include "recordingdesktop.h"
 #include "reportwindow.h"
 
 #include <QAction>
@@ -43,20 +44,6 @@ public:
 
     QStringList texts;
     std::function<void()> whileShown;
-};
-
-class RecordingDesktop final : public Desktop
-{
-public:
-    void openDocument(const QString &path, QObject *, std::function<void(bool)> done) override
-    {
-        documents.push_back(path);
-        done(opens);
-    }
-    void openUrl(const QUrl &) override {}
-
-    QStringList documents;
-    bool opens = true;
 };
 
 class MainWindowTest : public ::testing::Test
