@@ -11,9 +11,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,14 +111,7 @@ void ReportPrintPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.pdf"));
-    setReportPrinter([&path] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(path);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        printer->setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
-        return printer;
-    });
+    setReportPrinter([&path] { return pdfFilePrinter(path); });
     Task task(description(static_cast<int>(state.range(0))));
     ReportWindow report([&task] { return &task.assessment; });
     report.show();

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -68,13 +67,7 @@ TEST(BigInputs, ReportLaysOutAndPrintsAMebibyteDescriptionOnOnePage)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
-    setReportPrinter([&path] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(path);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        return printer;
-    });
+    setReportPrinter([&path] { return pdfFilePrinter(path); });
     {
         ReportWindow report([&assessment] { return &assessment; });
         report.show();

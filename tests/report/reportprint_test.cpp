@@ -46,12 +46,7 @@ protected:
         setReportPrinter([this] {
             m_jobs << m_dir.filePath(QStringLiteral("job%1.pdf").arg(m_jobs.size() + 1));
             recordHidden();
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(m_jobs.last());
-            printer->setPageSize(QPageSize(QPageSize::A4));
-            printer->setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
-            return printer;
+            return pdfFilePrinter(m_jobs.last());
         });
     }
 

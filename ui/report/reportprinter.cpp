@@ -1,5 +1,7 @@
 #include "reportprinter.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinterInfo>
 
 namespace sarkelo {
@@ -23,6 +25,16 @@ std::unique_ptr<QPrinter> systemDefaultPrinter()
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setDocName(QStringLiteral("Sarkelo report"));
+    return printer;
+}
+
+std::unique_ptr<QPrinter> pdfFilePrinter(const QString &path)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
     return printer;
 }
 

@@ -16,6 +16,9 @@ using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 // The system's default printer with its own settings, or nullptr when none is set up.
 std::unique_ptr<QPrinter> systemDefaultPrinter();
 
+// A printer that writes the page into a PDF file: A4 with one-inch margins, at high resolution.
+std::unique_ptr<QPrinter> pdfFilePrinter(const QString &path);
+
 std::unique_ptr<QPrinter> reportPrinter();
 
 // Puts a replacement in place of the system's default printer; an empty one brings it back.
