@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
