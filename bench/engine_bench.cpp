@@ -22,7 +22,7 @@ public:
 
 void StartUp(benchmark::State &state)
 {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         SilentHost host;
         Assessment assessment(host);
         assessment.ApplyStartupDefaults();
@@ -41,7 +41,7 @@ void WeightKeystroke(benchmark::State &state)
     host.active = Field::txtWeightHandled;
     assessment.setText(Field::txtWeightHandled, "12");
     bool typeDigit = true;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::uint16_t code = typeDigit ? '7' : 8;
         assessment.keyPress(Field::txtWeightHandled, code);
         std::string text = assessment.text(Field::txtWeightHandled);
@@ -66,7 +66,7 @@ void LeaveMeasurement(benchmark::State &state)
     assessment.ApplyStartupDefaults();
     assessment.setText(Field::txtWeightHandled, "12");
     bool first = true;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         assessment.setText(Field::txtFrame1HL, first ? "40" : "30");
         assessment.lostFocus(Field::txtFrame1HL);
         first = !first;
@@ -83,7 +83,7 @@ void ChoiceClickInGeneralMode(benchmark::State &state)
     assessment.setText(Field::txtWeightHandled, "12");
     assessment.click(Option::optFrame1General);
     bool fair = true;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         assessment.click(fair ? Option::optFrame1Option2 : Option::optFrame1Option3);
         fair = !fair;
         benchmark::DoNotOptimize(assessment.text(Field::lblLIResult).data());
@@ -99,7 +99,7 @@ void ModeSwitch(benchmark::State &state)
     assessment.setText(Field::txtWeightHandled, "12");
     assessment.setText(Field::txtFrame1HL, "40");
     bool general = true;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         assessment.click(general ? Option::optFrame1General : Option::optFrame1Exact);
         general = !general;
         benchmark::DoNotOptimize(assessment.text(Field::lblLIResult).data());
@@ -117,7 +117,7 @@ void SpinnerStep(benchmark::State &state)
         assessment.updownFrame5_UpClick();
     }
     bool stepUp = true;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (stepUp) {
             assessment.updownFrame5_UpClick();
         } else {

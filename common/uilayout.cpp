@@ -62,11 +62,12 @@ QFont fittedFont(const QFont &font, const QStringList &lines, int room)
         return font;
     }
     // Letter spacing does not scale the advance exactly; tighten until the line fits.
+    // The steps are counted in whole numbers: subtracting 0.5 at a time from the start is exact,
+    // and a counter that is not a float cannot drift past the limit.
     QFont fitted = font;
-    for (double spacing = std::floor(100.0 * room / needed * 10.0) / 10.0;
-         spacing >= 100.0 - kMostTightening;
-         spacing -= 0.5) {
-        fitted.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    const double start = std::floor(100.0 * room / needed * 10.0) / 10.0;
+    for (int step = 0; start - 0.5 * step >= 100.0 - kMostTightening; ++step) {
+        fitted.setLetterSpacing(QFont::PercentageSpacing, start - 0.5 * step);
         if (widest(fitted) <= room) {
             return fitted;
         }

@@ -1051,10 +1051,10 @@ void Assessment::txtFrame4AA_KeyPress(std::uint16_t &code)
 
 void Assessment::txtWeightHandled_KeyPress(std::uint16_t &code)
 {
-    // The weight reads its own text and takes no Enter.
-    if (code == kPoint && text(Field::txtWeightHandled).find('.') != std::string::npos) {
-        code = 0;
-    } else if (!(code == kPoint || isDigitCode(code) || code == kBackspace)) {
+    // The weight reads its own text and takes no Enter; a second point is refused too.
+    const bool secondPoint
+        = code == kPoint && text(Field::txtWeightHandled).find('.') != std::string::npos;
+    if (secondPoint || !(code == kPoint || isDigitCode(code) || code == kBackspace)) {
         code = 0;
     }
 }

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -32,8 +31,10 @@ protected:
                     std::fclose(log);
                 }
             }
-            // Queued, so that the frame being painted is finished and flushed first.
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Queued, so that the frame being painted is finished and flushed first. The event
+            // is the one quit() sends; posting it directly spares a queued call, whose slot
+            // object the static analyzer takes for a leak.
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
         }
         return false;
     }

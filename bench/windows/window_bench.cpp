@@ -83,7 +83,7 @@ std::string description(int which)
 void ReportOpen(benchmark::State &state)
 {
     Task task(description(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto *report = new ReportWindow([&task] { return &task.assessment; });
         report->show();
         state.PauseTiming();
@@ -99,7 +99,7 @@ void ReportLoad(benchmark::State &state)
     Task task(description(static_cast<int>(state.range(0))));
     ReportWindow report([&task] { return &task.assessment; });
     report.show();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         report.Form_Load();
     }
 }
@@ -114,7 +114,7 @@ void ReportPrintPdf(benchmark::State &state)
     Task task(description(static_cast<int>(state.range(0))));
     ReportWindow report([&task] { return &task.assessment; });
     report.show();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         report.cmdPrint_Click();
     }
     setReportPrinter({});
@@ -173,7 +173,7 @@ void PasteIntoMeasurementAndLeave(benchmark::State &state)
         return;
     }
     const QString text(100'000, QLatin1Char('4'));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         calculator.paste("txtFrame1HL", text);
         calculator.find("txtTaskDetails")->setFocus(Qt::MouseFocusReason);
     }
@@ -189,7 +189,7 @@ void PasteIntoWeight(benchmark::State &state)
         return;
     }
     const QString text = QStringLiteral("0.") + QString(99'998, QLatin1Char('5'));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         calculator.paste("txtWeightHandled", text);
     }
 }
@@ -204,7 +204,7 @@ void PasteDescription(benchmark::State &state)
         return;
     }
     const QString text = QString::fromStdString(oneMebibyte());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         calculator.paste("txtTaskDetails", text);
     }
 }
@@ -226,7 +226,7 @@ void KeystrokeBesideLongText(benchmark::State &state)
                                  : QString(32'766, QLatin1Char('5')));
     QWidget *widget = calculator.find(field);
     QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         QTest::keyClick(widget, Qt::Key_5);
         QTest::keyClick(widget, Qt::Key_Backspace);
     }

@@ -461,6 +461,7 @@ TEST(Names, AreTheControlsObjectNames)
     EXPECT_EQ(controlName(Control::picFrame4), "picFrame4");
     // Every name is distinct, so a window can find each control by it.
     std::vector<std::string_view> names;
+    names.reserve(kFieldCount + kOptionCount);
     for (int i = 0; i < kFieldCount; ++i) {
         names.push_back(fieldName(static_cast<Field>(i)));
     }

@@ -111,8 +111,9 @@ TEST_F(ManualTest, ShowsTheIllustrationsAndTheLogo)
     std::set<std::pair<int, int>> sizes;
     for (const QString &line : list.split(QLatin1Char('\n'))) {
         const QStringList columns = line.simplified().split(QLatin1Char(' '));
-        if (columns.size() > 4 && columns.at(2) == QLatin1String("image"))
+        if (columns.size() > 4 && columns.at(2) == QLatin1String("image")) {
             sizes.insert({columns.at(3).toInt(), columns.at(4).toInt()});
+        }
     }
     // The manual's renderings of frame1..frame4 and of the logo.
     for (const auto &size : {std::pair{1158, 519},
@@ -257,9 +258,10 @@ TEST_F(ManualTest, FairAndPoorAreDescribedByTheValuesTheyWrite)
     // The heights the Vertical page's choices are compared with: Poor (175 cm) is not a floor
     // lift, and Fair (87.5 cm) is kinder than the shoulders or the knees.
     const ApproximatedPage &vertical = kApproximatedPages[1];
-    for (const char *height : {"0", "150", "50"})
+    for (const char *height : {"0", "150", "50"}) {
         expectInManual(std::string("V = ") + height + " cm gives VM "
                        + formulaText(vertical, height));
+    }
 }
 
 TEST_F(ManualTest, FixedMultipliersAreTheFormulaCutToThreeDecimals)

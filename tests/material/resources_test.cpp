@@ -49,8 +49,9 @@ bool hasDarkInk(const QImage &image)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor colour = image.pixelColor(x, y);
-            if (colour.alpha() > 200 && colour.lightness() < 100)
+            if (colour.alpha() > 200 && colour.lightness() < 100) {
                 return true;
+            }
         }
     }
     return false;

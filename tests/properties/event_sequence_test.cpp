@@ -19,7 +19,7 @@ class EventSequences : public testing::TestWithParam<int>
 TEST_P(EventSequences, KeepEveryInvariantAfterEveryAction)
 {
     for (int i = 0; i < kSequencesPerBlock; ++i) {
-        const auto seed = static_cast<std::uint64_t>(GetParam() * kSequencesPerBlock + i);
+        const auto seed = static_cast<std::uint64_t>(GetParam()) * kSequencesPerBlock + i;
         std::mt19937_64 random(seed);
         std::vector<std::uint8_t> bytes(kBytesPerSequence);
         for (auto &byte : bytes) {

@@ -70,7 +70,7 @@ bool isTypedNumber(const std::string &text)
 
 int pageOf(Field field)
 {
-    const auto at = std::find(kMeasurementFields.begin(), kMeasurementFields.end(), field);
+    const auto *const at = std::find(kMeasurementFields.begin(), kMeasurementFields.end(), field);
     return at == kMeasurementFields.end() ? 0
                                           : static_cast<int>(at - kMeasurementFields.begin()) + 1;
 }

@@ -21,8 +21,9 @@ namespace sarkelo::proof {
 // page, no program-written field empty. Returns an empty text or the first one broken.
 std::string checkAssessmentInvariants(const Assessment &assessment);
 
-// Runs the start-up sequence and then the actions the bytes encode. Returns an empty text when
-// every invariant held after every action, otherwise the failure and the actions that led to it.
-std::string runEventSequence(std::span<const std::uint8_t> bytes);
+// Runs the start-up sequence and then the actions the input's bytes encode. Returns an empty text
+// when every invariant held after every action, otherwise the failure and the actions that led
+// to it.
+std::string runEventSequence(std::span<const std::uint8_t> input);
 
 } // namespace sarkelo::proof

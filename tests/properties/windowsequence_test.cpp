@@ -203,7 +203,7 @@ TEST_P(WindowSequences, ShowExactlyTheAssessmentAfterEveryAction)
 
     for (int sequence = 0; sequence < kSequencesPerSeedBlock; ++sequence) {
         const auto seed
-            = static_cast<std::uint64_t>(GetParam() * kSequencesPerSeedBlock + sequence);
+            = static_cast<std::uint64_t>(GetParam()) * kSequencesPerSeedBlock + sequence;
         std::mt19937_64 random(seed);
         MainWindow window;
         window.show();

@@ -94,9 +94,11 @@ void layOut(QTextDocument &document, const QString &html, const QString &imagesD
     document.setDocumentMargin(kMargin);
     document.setPageSize(QSizeF(kPageWidth, kPageHeight));
     const QDir images(imagesDir);
-    for (const QString &name : images.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}))
+    for (const QString &name :
+         images.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")})) {
         document.addResource(
             QTextDocument::ImageResource, QUrl(name), QImage(images.filePath(name)));
+    }
     document.setHtml(html);
 }
 
@@ -106,16 +108,19 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 4)
+    if (args.size() != 4) {
         return fail(QStringLiteral("usage: sarkelo_manualgen MANUAL.html IMAGES_DIR OUTPUT.pdf"));
+    }
 
     QFile source(args.at(1));
-    if (!source.open(QIODevice::ReadOnly))
+    if (!source.open(QIODevice::ReadOnly)) {
         return fail(QStringLiteral("cannot read %1").arg(args.at(1)));
+    }
     const QString html = QString::fromUtf8(source.readAll());
     const QString marker = QStringLiteral("<!--contents-->");
-    if (!html.contains(marker))
+    if (!html.contains(marker)) {
         return fail(QStringLiteral("%1 has no %2").arg(args.at(1), marker));
+    }
 
     // The contents take the same room whatever their page numbers: the first pass, without
     // them, finds the headings; the next places the table and its numbers; one more confirms.
@@ -128,14 +133,17 @@ int main(int argc, char *argv[])
         layOut(document, withContents, args.at(2));
         const QList<Heading> placed = headings(document);
         settled = pass > 0 && placed.size() == entries.size();
-        for (qsizetype i = 0; settled && i < placed.size(); ++i)
+        for (qsizetype i = 0; settled && i < placed.size(); ++i) {
             settled = placed[i].page == entries[i].page;
+        }
         entries = placed;
     }
-    if (!settled)
+    if (!settled) {
         return fail(QStringLiteral("the page numbers of the contents do not settle"));
-    if (entries.isEmpty())
+    }
+    if (entries.isEmpty()) {
         return fail(QStringLiteral("the manual has no headings"));
+    }
 
     const QString footer = document.metaInformation(QTextDocument::DocumentTitle);
     const int pages = document.pageCount();
@@ -147,15 +155,17 @@ int main(int argc, char *argv[])
     writer.setCreator(QStringLiteral("Orvenna"));
 
     QPainter painter;
-    if (!painter.begin(&writer))
+    if (!painter.begin(&writer)) {
         return fail(QStringLiteral("cannot write %1").arg(args.at(3)));
+    }
     const qreal scale = writer.width() / kPageWidth;
     QFont footerFont(QStringLiteral("Liberation Sans"));
     footerFont.setPixelSize(11);
 
     for (int page = 0; page < pages; ++page) {
-        if (page > 0)
+        if (page > 0) {
             writer.newPage();
+        }
         painter.save();
         painter.scale(scale, scale);
         painter.save();
@@ -176,7 +186,8 @@ int main(int argc, char *argv[])
         }
         painter.restore();
     }
-    if (!painter.end())
+    if (!painter.end()) {
         return fail(QStringLiteral("cannot finish %1").arg(args.at(3)));
+    }
     return 0;
 }

@@ -29,6 +29,7 @@ public:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the application owns its style.
     QApplication::setStyle(new MenuBarStyle);
     sarkelo::installFontSubstitutes();
     auto *window = new sarkelo::MainWindow;

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Runs clang-tidy with the repository's .clang-tidy over the project's own sources as build/
+# compiles them (run tools/build.sh first: it writes build/compile_commands.json).
+#   tools/tidy.sh              every source of the project
+#   tools/tidy.sh FILE...      those files only; a header is checked through the sources that
+#                              include it
+# Fails when clang-tidy warns anywhere in the project's own code.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+db=build/compile_commands.json
+
+if ! command -v clang-tidy >/dev/null; then
+    echo "$0: clang-tidy is not installed (tools/deps.sh lint installs it)" >&2
+    exit 2
+fi
+if [ ! -f "$db" ]; then
+    echo "$0: $db is missing: run tools/build.sh first" >&2
+    exit 2
+fi
+
+# Diagnostics from the project's own headers only: not Qt's, GoogleTest's, nor the code that
+# moc and rcc generate in build/.
+folders='engine|common|ui|tests|bench|tools'
+header_filter="^$root/($folders)/"
+
+# The database as CMake writes it has one "file" line per translation unit.
+mapfile -t known < <(sed -nE 's/^ *"file": "(.*)",?$/\1/p' "$db" \
+    | grep -E "^$root/($folders)/" | sort -u)
+
+sources=()
+if [ $# -eq 0 ]; then
+    sources=("${known[@]}")
+else
+    for argument in "$@"; do
+        file=$(realpath -m -- "$argument")
+        case "$file" in
+        *.cpp | *.cc | *.cxx)
+            if ! printf '%s\n' "${known[@]}" | grep -qxF -- "$file"; then
+                echo "$0: $argument is not in $db: add it to a target and run tools/build.sh" >&2
+                exit 2
+            fi
+            sources+=("$file")
+            ;;
+        *.h | *.hpp | *.hh)
+            name=$(basename -- "$file")
+            mapfile -t includers < <(grep -lE "^#include [\"<]([^\">]*/)?${name//./\\.}[\">]" \
+                -- "${known[@]}" || true)
+            if [ ${#includers[@]} -eq 0 ]; then
+                echo "$0: no source in $db includes $argument" >&2
+                exit 2
+            fi
+            sources+=("${includers[@]}")
+            ;;
+        *)
+            echo "$0: $argument is not a C++ file" >&2
+            exit 2
+            ;;
+        esac
+    done
+    mapfile -t sources < <(printf '%s\n' "${sources[@]}" | sort -u)
+fi
+[ ${#sources[@]} -eq 0 ] && { echo "$0: no sources to check" >&2; exit 2; }
+
+# One clang-tidy per source, as many at once as there are cores; each writes its findings to a
+# file of its own so that they are shown whole, not interleaved.
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export out header_filter
+tidy_one() {
+    local report
+    report="$out/$(printf '%s' "$1" | tr '/' '_')"
+    if clang-tidy -p build --quiet --header-filter="$header_filter" "$1" >"$report.log" 2>&1 \
+        && ! grep -qE ': (warning|error): ' "$report.log"; then
+        rm -f "$report.log"
+    fi
+}
+export -f tidy_one
+printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'tidy_one "$1"' _ || true
+
+failed=0
+for log in "$out"/*.log; do
+    [ -e "$log" ] || continue
+    failed=$((failed + 1))
+    # clang-tidy's own count of what it found adds nothing to the findings themselves.
+    grep -vE '^[0-9]+ (warning|error)s? (and [0-9]+ (warning|error)s? )?generated\.$' "$log" || true
+done
+if [ "$failed" -gt 0 ]; then
+    echo "clang-tidy: $failed of ${#sources[@]} sources have findings; fix them (a NOLINT names" \
+        "its reason)" >&2
+    exit 1
+fi
+echo "clang-tidy: ${#sources[@]} sources clean"
