@@ -446,6 +446,9 @@ struct Composite
                     firstMember = member;
                 }
             }
+            if (!chosen) {
+                return false; // cannot happen: best[s] is one of the values weighed
+            }
             ordered.push_back(group[static_cast<std::size_t>(firstMember)]);
             s += kinds[*chosen].stride;
         }
@@ -951,7 +954,7 @@ std::string describe(Rule rule, Units units)
                "1/FM(F1+...+Fk-1)), sub-tasks ordered by STLI, highest first; each FM at the "
                "job's duration, in the low-lift column once any sub-task up to k lifts from "
                "below "
-               + low + " (Waters, Lu and Occhipinti 2007)";
+               + low + " (NIOSH Applications Manual 1994)";
     case Rule::CompositeTie:
         return "sub-tasks with equal STLIs were tried in every order; the highest CLI is given, "
                "with the first such order in input order";
