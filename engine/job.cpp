@@ -177,8 +177,8 @@ struct Redesigner
     // The largest x in [low, high] whose multiplier fits, for a multiplier that falls as x
     // grows; guess is the closed-form answer, corrected here for rounding.
     template<typename Multiplier>
-    std::optional<double>
-    largest(Factor factor, Multiplier multiplier, double low, double high, double guess) const
+    std::optional<double> largest(
+        Factor factor, Multiplier multiplier, double low, double high, double guess) const
     {
         if (fits(factor, multiplier(high))) {
             return high;
@@ -204,8 +204,10 @@ struct Redesigner
     }
 };
 
-std::array<RedesignTarget, kTargetCount>
-redesign(const Job &job, const Task &task, const TaskEnd &end, const EndResult &governing)
+std::array<RedesignTarget, kTargetCount> redesign(const Job &job,
+                                                  const Task &task,
+                                                  const TaskEnd &end,
+                                                  const EndResult &governing)
 {
     const Units units = job.units;
     const eq::UnitSystem &system = eq::unitSystem(units);
