@@ -1,0 +1,256 @@
+#pragma once
+
+// A job: one or more sub-tasks, each lifted from an origin to a destination, assessed with the
+// equation at each end, combined into the composite lifting index (CLI), interpreted, and
+// answered with redesign targets. Evaluation is structured data only (codes and numbers, no
+// texts), so that a batch of millions of tasks stays fast; the texts are made on demand by the
+// describe functions at the end of this header.
+
+#include "equation.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sarkelo::job {
+
+using equation::Coupling;
+using equation::Duration;
+using equation::Factor;
+using equation::Frequency;
+using equation::FrequencyRule;
+using equation::Multipliers;
+using equation::Units;
+
+inline constexpr int kMaxTasks = 100;
+
+struct TaskEnd
+{
+    double h = 0;
+    double v = 0;
+    double a = 0;
+    Coupling coupling = Coupling::Good;
+};
+
+struct Task
+{
+    std::string name;
+    double weight = 0;
+    std::optional<double> maxWeight; // defaults to the weight
+    Frequency frequency = 0;         // millionths of a lift per minute
+    TaskEnd origin;
+    std::optional<TaskEnd> destination;
+    std::optional<double> distance;  // D; |V destination - V origin| when absent
+    bool significantControl = false; // needs a destination
+};
+
+struct Job
+{
+    Units units = Units::Metric;
+    std::string title; // the optional texts: empty when absent
+    std::string analyst;
+    std::string date; // YYYY-MM-DD, or empty
+    std::string notes;
+    Duration duration = Duration::Short;
+    FrequencyRule frequencyRule = FrequencyRule::NextRow;
+    std::vector<Task> tasks;
+};
+
+enum class End : std::uint8_t {
+    Origin,
+    Destination
+};
+
+// NIOSH 1994 and the five bands (Fox, Lu, Occhipinti and Jaeger 2019; ISO 11228-1:2021), upper
+// bounds inclusive. An index that cannot be computed lies beyond every band.
+enum class Band1994 : std::uint8_t {
+    Nominal,
+    Increased,
+    High,
+    NotComputable
+};
+enum class Band5 : std::uint8_t {
+    VeryLow,
+    Low,
+    Moderate,
+    High,
+    VeryHigh,
+    NotComputable
+};
+struct Interpretation
+{
+    Band1994 niosh1994 = Band1994::NotComputable;
+    Band5 fiveBands = Band5::NotComputable;
+};
+Interpretation interpret(std::optional<double> liftingIndex);
+
+// Everything that can be said about a result, each once where it applies. Warnings and rules
+// are codes; describe() turns them into sentences with their numbers.
+enum class Warning : std::uint8_t {
+    BeyondLimit,              // a measurement beyond its limit: that multiplier is 0
+    FrequencyBeyondTable,     // FM is 0 at this frequency, duration and column
+    FrequencyBelowTable,      // below 0.2 lifts/min: the 0.2 row was used
+    DestinationMoreLimiting,  // without significant control: shown, does not govern
+    DistanceGiven,            // D given differs from |V destination - V origin|
+    LiftingIndexNotComputable // RWL 0: LI undefined
+};
+
+struct TaskWarning
+{
+    Warning code;
+    End end = End::Origin;
+    Factor factor = Factor::HM; // for BeyondLimit
+};
+
+enum class Rule : std::uint8_t {
+    HorizontalBelowMin,
+    HorizontalFormula,
+    HorizontalBeyond,
+    VerticalFormula,
+    VerticalBeyond,
+    DistanceBelowMin,
+    DistanceFormula,
+    DistanceBeyond,
+    DistanceFromVerticals,
+    DistanceGiven,
+    AsymmetricFormula,
+    AsymmetricBeyond,
+    FrequencyNextRow,
+    FrequencyInterpolated,
+    FrequencyFloor,
+    FrequencyBeyondTable,
+    CouplingTable,
+    OriginOnly,
+    DestinationInformative,
+    DestinationGoverns,
+    OriginGoverns,
+    FrequencyIndependent,
+    SingleTaskIndex,
+    CompositeIndex,
+    CompositeTie,
+    NotComputable,
+    Interpretation1994,
+    InterpretationFiveBands,
+    LimitingFactor,
+    Redesign,
+    Count
+};
+
+struct RuleSet
+{
+    std::uint64_t bits = 0;
+    void add(Rule rule) { bits |= std::uint64_t{1} << static_cast<int>(rule); }
+    bool has(Rule rule) const { return (bits >> static_cast<int>(rule)) & 1U; }
+};
+
+struct EndResult
+{
+    Multipliers multipliers{};
+    equation::FrequencyLookup frequency;
+    double rwl = 0;           // STRWL at this end
+    double firwl = 0;         // with FM taken as 1
+    std::optional<double> li; // weight / rwl; empty when rwl is 0
+};
+
+// The redesign targets at the governing end, each factor alone with every other multiplier
+// held as it is (a new V changes VM only). With every other multiplier fixed, the largest value
+// (or the V window, the best coupling, the highest table row of frequency) with which the LI
+// would be at most 1.0.
+enum class Target : std::uint8_t {
+    H,
+    V,
+    D,
+    A,
+    Frequency,
+    Coupling,
+    Weight
+};
+struct RedesignTarget
+{
+    Target target = Target::H;
+    bool reachable = false;
+    double limit = 0;        // H, D, A, weight: the largest value; V: the window's lower end
+    double upper = 0;        // V: the window's upper end
+    Frequency frequency = 0; // Frequency: the highest row's frequency
+    Coupling coupling = Coupling::Good; // Coupling: the poorest class that is enough
+};
+
+struct TaskResult
+{
+    EndResult origin;
+    std::optional<EndResult> destination;
+    End governing = End::Origin;
+    double distance = 0; // the D used
+    double firwl = 0;
+    double strwl = 0;
+    std::optional<double> fili;
+    std::optional<double> stli;
+    std::optional<double> li; // = STLI
+    Factor limitingFactor = Factor::HM;
+    Interpretation interpretation;
+    std::vector<RedesignTarget> redesign; // one per Target, in Target order
+    std::vector<TaskWarning> warnings;
+    RuleSet rules;
+};
+
+// Why the CLI could not be computed: a sub-task with an undefined STLI (and the factor whose
+// multiplier was 0), or an FM of 0 at a cumulative frequency.
+struct NotComputable
+{
+    int task = 0;                                 // index into Job::tasks
+    std::optional<Factor> factor;                 // the multiplier that was 0, for a sub-task
+    std::optional<Frequency> cumulativeFrequency; // for a cumulative FM of 0
+};
+
+struct JobResult
+{
+    std::vector<TaskResult> tasks; // in input order
+    std::optional<double> cli;
+    std::optional<double> cliLowerBound; // when the CLI is not computable, if any step came first
+    std::optional<NotComputable> reason;
+    std::vector<int> order; // task indices, highest STLI first
+    bool tied = false;      // tied STLIs were tried in every order
+    Interpretation interpretation;
+    RuleSet rules;
+};
+
+// Checks what the file format's reader also checks (names, counts, signs, significant control
+// without a destination); an empty vector means the job can be evaluated.
+struct InputError
+{
+    std::string field; // "tasks[2].origin.h"
+    std::string message;
+};
+std::vector<InputError> validate(const Job &job);
+
+// One sub-task alone (its LI is its STLI). The job must be valid.
+TaskResult evaluateTask(const Job &job, const Task &task);
+// The whole job. The job must be valid.
+JobResult evaluate(const Job &job);
+
+// --- texts ------------------------------------------------------------------------------------
+std::string_view unitLength(Units units); // "cm", "in"
+std::string_view unitWeight(Units units); // "kg", "lb"
+std::string_view name(Factor factor);     // "hm" ... "cm"
+std::string_view name(
+    Band1994
+        band); // "nominal risk", "increased risk", "high risk (nearly all workers)", "not computable"
+std::string_view name(Band5 band);         // "very low" ... "very high", "not computable"
+std::string_view name(End end);            // "origin", "destination"
+std::string_view name(Coupling coupling);  // "good", "fair", "poor"
+std::string_view name(Duration duration);  // "short", "moderate", "long"
+std::string_view name(Units units);        // "metric", "us"
+std::string_view name(FrequencyRule rule); // "next-row", "interpolate"
+// A rule as a sentence with its source, in the job's units.
+std::string describe(Rule rule, Units units);
+std::string describe(const TaskWarning &warning, const Task &task, Units units);
+// "H at most 32.5 cm", "V from 52 to 98 cm", "frequency at most 2 lifts/min",
+// "not reachable by coupling alone".
+std::string describe(const RedesignTarget &target, Units units);
+std::string describe(const NotComputable &reason, const Job &job);
+// Frequency as lifts/min text, shortest form ("0.2", "1.5", "12").
+std::string frequencyText(Frequency frequency);
+
+} // namespace sarkelo::job

@@ -1,0 +1,37 @@
+#pragma once
+
+// The job file (.sarkelo-job): JSON, UTF-8, one job per file, read and written through
+// nlohmann-json. A file that fails is one clear error naming the field, the task and, where the
+// parser knows it, the line; nothing is evaluated from it. The JSON Schema is
+// engine/sarkelo-job.schema.json.
+
+#include "job.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace sarkelo::job {
+
+inline constexpr std::string_view kFileSuffix = ".sarkelo-job";
+inline constexpr int kFormatVersion = 1;
+
+struct FileError
+{
+    std::string field;        // "tasks[1].origin.coupling", or empty for the whole file
+    std::string message;      // says what is wrong and what is expected
+    std::optional<int> line;  // 1-based, when known
+    std::string text() const; // "line 12: tasks[1] \"Shelf\": origin.coupling: must be ..."
+};
+
+// Either the job or the first error found.
+std::variant<Job, FileError> readJob(std::string_view text);
+// The job as the file holds it: pretty-printed, defaults written out, ending in a newline.
+std::string writeJob(const Job &job);
+
+// The result object (printed by sarkelo-cli --format json): inputs echoed under "job", numbers as
+// full doubles, undefined numbers null, texts of every rule and warning that applied.
+std::string resultJson(const Job &job, const JobResult &result);
+
+} // namespace sarkelo::job
