@@ -54,7 +54,7 @@ TEST(PictureDensity, EachPictureKeepsItsSizeAndShowsTheRenderingForTheScreen)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_DOUBLE_EQ(window.devicePixelRatioF(), ratio) << "the scale factor did not take effect";
-    auto *about = new AboutWindow(&window);
+    AboutWindow *about = AboutWindow::open(&window);
     about->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
 
