@@ -223,10 +223,13 @@ void GroupFrame::passClicksThroughOverlays()
 void GroupFrame::paintEvent(QPaintEvent *)
 {
     // An etched rectangle with the caption standing on its top edge, set in from the left. The
-    // outline and the caption's ground are drawn as an enabled frame's, whatever its state.
+    // frame's own flag shows on its caption only: the outline and the caption's ground follow
+    // the window, greyed only while the window as a whole is disabled.
     QPainter painter(this);
-    const QPalette::ColorGroup outlineGroup
-        = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    const QWidget *holder = parentWidget();
+    const QPalette::ColorGroup outlineGroup = holder && !holder->isEnabled() ? QPalette::Disabled
+                                              : isActiveWindow()             ? QPalette::Active
+                                                                             : QPalette::Inactive;
     const QFontMetrics metrics(font());
     const int top = metrics.height() / 2;
     const QRect box = rect().adjusted(0, top, -2, -2);
@@ -242,7 +245,8 @@ void GroupFrame::paintEvent(QPaintEvent *)
     const QRect caption(
         kCaptionIndent, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
     painter.fillRect(caption, palette().color(outlineGroup, QPalette::Window));
-    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const bool ownFlag = !testAttribute(Qt::WA_ForceDisabled);
+    const QPalette::ColorGroup group = ownFlag ? QPalette::Active : QPalette::Disabled;
     painter.setPen(palette().color(group, QPalette::WindowText));
     painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, title());
 }
