@@ -29,9 +29,11 @@ public:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the application owns its style.
+    // The application owns its style; the analyzer reports the pointer lost one statement later.
+    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
     QApplication::setStyle(new MenuBarStyle);
     sarkelo::installFontSubstitutes();
+    // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
     auto *window = new sarkelo::MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
