@@ -428,8 +428,10 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     m_writer.row(m_cells);
 }
 
-BatchSummary
-runBatch(std::FILE *in, const BatchOptions &options, TableWriter &writer, const Progress &progress)
+BatchSummary runBatch(std::FILE *in,
+                      const BatchOptions &options,
+                      TableWriter &writer,
+                      const Progress &progress)
 {
     Batch batch(options, writer);
     std::uint64_t bytes = 0;
