@@ -139,7 +139,7 @@ TEST_F(CliTest, ReportIsSearchablePdfOnTheChosenPaper)
             = run(std::string("assess job.sarkelo-job --format json --report report.pdf --paper ")
                   + paper);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NO_THROW((void)nlohmann::json::parse(r.out));
+        EXPECT_TRUE(nlohmann::json::accept(r.out));
         const Result info = shell("pdfinfo report.pdf");
         EXPECT_NE(info.out.find(size), std::string::npos) << info.out;
         const Result text = shell("pdftotext -layout report.pdf -");

@@ -80,8 +80,9 @@ TEST(CsvReader, ReadsQuotingLineEndsMarksAndSeparators)
             char detected = 0;
             EXPECT_EQ(parse(c.text, piece, 0, &detected), c.records)
                 << c.what << ", pieces of " << piece;
-            if (!c.records.empty())
+            if (!c.records.empty()) {
                 EXPECT_EQ(detected, c.separator) << c.what;
+            }
         }
     }
 }
