@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -212,6 +215,66 @@ TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
     r = run("batch tasks.csv -o results.xlsx");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read(m_dir / "results.xlsx").substr(0, 2), "PK");
+}
+
+// The manual's worked job is the program's own: the figures it quotes are what assess prints.
+TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
+{
+    const Result r
+        = run("assess '" SARKELO_SOURCE_DIR "/cli/examples/palletising.sarkelo-job' --format csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string header;
+    std::getline(lines, header);
+    const std::string manual = read(SARKELO_SOURCE_DIR "/docs/manual.html");
+    const std::size_t chapter = manual.find("8.1 A worked job");
+    ASSERT_NE(chapter, std::string::npos);
+    const auto quoted
+        = [&](const std::string &text) { return manual.find(text, chapter) != std::string::npos; };
+    const auto rounded = [](const std::string &cell) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.3f", std::strtod(cell.c_str(), nullptr));
+        std::string text = buffer;
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+        return text;
+    };
+    // name, then the columns named in the header.
+    std::vector<std::string> columns;
+    for (std::size_t at = 0; at != std::string::npos;) {
+        const std::size_t comma = header.find(',', at);
+        columns.push_back(header.substr(at, comma == std::string::npos ? comma : comma - at));
+        at = comma == std::string::npos ? comma : comma + 1;
+    }
+    std::string row;
+    int rows = 0;
+    while (std::getline(lines, row)) {
+        std::vector<std::string> cells;
+        for (std::size_t at = 0; at != std::string::npos;) {
+            const std::size_t comma = row.find(',', at);
+            cells.push_back(row.substr(at, comma == std::string::npos ? comma : comma - at));
+            at = comma == std::string::npos ? comma : comma + 1;
+        }
+        ASSERT_EQ(cells.size(), columns.size()) << row;
+        const auto cell = [&](const std::string &name) {
+            return cells[static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name)
+                                                  - columns.begin())];
+        };
+        const std::string line = "<tr><td>" + cell("name") + "</td><td>" + cell("governing")
+                                 + "</td><td align=\"right\">" + rounded(cell("strwl"))
+                                 + "</td><td align=\"right\">" + rounded(cell("fili"))
+                                 + "</td><td align=\"right\">" + rounded(cell("stli")) + "</td><td>"
+                                 + cell("band_5") + "</td></tr>";
+        EXPECT_TRUE(quoted(line)) << line;
+        if (rows == 0) {
+            EXPECT_TRUE(quoted("Composite Lifting Index of " + rounded(cell("cli"))))
+                << cell("cli");
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 3);
 }
 
 TEST_F(CliTest, InstallsTheCommandItsManPageAndCompletion)
