@@ -44,6 +44,8 @@ std::string_view trimmed(std::string_view text)
 
 bool equalsFolded(std::string_view text, std::string_view lower)
 {
+    if (text == lower) // the common case, without folding each letter
+        return true;
     return text.size() == lower.size()
            && std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
                   return std::tolower(static_cast<unsigned char>(a)) == b;
