@@ -90,6 +90,7 @@ public:
         QString label;
         std::optional<double> value;
         job::Band5 band;
+        QString missing = QStringLiteral("not computable"); // shown when there is no value
     };
     std::vector<Bar> bars;
     double width = 0; // device pixels
@@ -159,7 +160,7 @@ public:
             } else {
                 painter->drawText(QRectF(left + 1 * mm, top, 60 * mm, 6 * mm),
                                   Qt::AlignLeft | Qt::AlignVCenter,
-                                  QStringLiteral("not computable"));
+                                  bar.missing);
             }
             top += 7 * mm;
         }
@@ -243,13 +244,14 @@ QString resultsPart(const job::Job &job, const job::JobResult &result)
 {
     const QString weight = html(job::unitWeight(job.units));
     QString text
-        = QStringLiteral("<h2>Results</h2><p class=\"small\">Multipliers at the governing end. "
-                         "Values rounded to three decimals; the JSON and CSV outputs hold them in "
-                         "full.</p><table class=\"data\" width=\"100%\" cellspacing=\"0\" "
-                         "cellpadding=\"3\"><tr><th align=\"left\">Sub-task</th><th>End</th>"
-                         "<th>HM</th><th>VM</th><th>DM</th><th>AM</th><th>FM</th><th>CM</th>"
-                         "<th>FIRWL<br>%1</th><th>STRWL<br>%1</th><th>FILI</th><th>STLI</th>"
-                         "<th>Limiting</th><th>NIOSH 1994</th><th>Five bands</th></tr>")
+        = QStringLiteral(
+              "<h2>Results</h2><p class=\"small\">Multipliers at the governing end. "
+              "Values rounded to three decimals; the JSON and CSV outputs hold them in "
+              "full.</p><table class=\"data\" width=\"100%\" cellspacing=\"0\" "
+              "cellpadding=\"3\"><tr><th align=\"left\" width=\"16%\">Sub-task</th><th>End</th>"
+              "<th>HM</th><th>VM</th><th>DM</th><th>AM</th><th>FM</th><th>CM</th>"
+              "<th>FIRWL<br>%1</th><th>STRWL<br>%1</th><th>FILI</th><th>STLI</th>"
+              "<th>Limiting</th><th>NIOSH 1994</th><th>Five bands</th></tr>")
               .arg(weight);
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const job::TaskResult &r = result.tasks[i];
@@ -392,6 +394,9 @@ void writeReport(const std::string &path,
                                result.tasks[i].stli,
                                result.tasks[i].interpretation.fiveBands});
     chart->bars.push_back({QStringLiteral("CLI"), result.cli, result.interpretation.fiveBands});
+    if (result.cliLowerBound)
+        chart->bars.back().missing
+            = QStringLiteral("not computable (at least %1)").arg(number(*result.cliLowerBound));
     document.documentLayout()->registerHandler(ChartObject::kType, chart.get());
 
     QTextCursor cursor(&document);
