@@ -325,6 +325,19 @@ QString closingPart(const job::Job &job, const job::JobResult &result)
     for (const job::Rule rule : appliedRules(result))
         text += QStringLiteral("<li>%1</li>").arg(html(job::describe(rule, job.units)));
     text += QStringLiteral("</ol>");
+    // The sources the rules name, by title.
+    text += QStringLiteral(
+        "<h2>Sources</h2><p class=\"small\">Waters, T. R., Putz-Anderson, V., Garg, A. and Fine, "
+        "L. J. (1993). Revised NIOSH equation for the design and evaluation of manual lifting "
+        "tasks. <i>Ergonomics</i> 36(7), 749&ndash;776.<br>Waters, T. R., Putz-Anderson, V. and "
+        "Garg, A. (1994, revised 2021). <i>Applications Manual for the Revised NIOSH Lifting "
+        "Equation</i>. DHHS (NIOSH) Publication No. 94-110.<br>Waters, T. R., Lu, M.-L. and "
+        "Occhipinti, E. (2007). New procedure for assessing sequential manual lifting jobs using "
+        "the revised NIOSH lifting equation. <i>Ergonomics</i> 50(11), 1761&ndash;1770.<br>Fox, "
+        "R. R., Lu, M.-L., Occhipinti, E. and Jaeger, M. (2019). Understanding outcome metrics of "
+        "the revised NIOSH lifting equation. <i>Applied Ergonomics</i> 81, 102897.<br>ISO "
+        "11228-1:2021. Ergonomics &ndash; Manual handling &ndash; Part 1: Lifting, lowering and "
+        "carrying.</p>");
     return text;
 }
 
