@@ -349,18 +349,19 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &te
         std::fprintf(stderr, "sarkelo-cli: %s\n", qPrintable(text));
 }
 
-void ensureApplication()
+// The report draws into a PDF only: it needs fonts, never a screen. A program without an
+// application gets one for as long as the report takes.
+std::unique_ptr<QGuiApplication> applicationIfNone()
 {
     if (QCoreApplication::instance() != nullptr)
-        return;
+        return nullptr;
     qInstallMessageHandler(quietMessages);
-    // The report draws into a PDF only: it needs fonts, never a screen.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "sarkelo-cli";
     static char *argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QGuiApplication>(argc, argv);
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 } // namespace
@@ -370,7 +371,7 @@ void writeReport(const std::string &path,
                  const job::JobResult &result,
                  Paper paper)
 {
-    ensureApplication();
+    const auto application = applicationIfNone();
     QPdfWriter writer(QString::fromStdString(path));
     writer.setResolution(600);
     writer.setTitle(
