@@ -57,6 +57,9 @@ CsvReader::CsvReader(char separator, Sink sink)
     if (csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
         throw CsvError("out of memory");
     csv_set_realloc_func(&m_parser, limitedRealloc);
+    // libcsv grows a field's buffer by this much at a time: its default of 128 bytes makes a long
+    // field cost a copy of itself for every 128 bytes.
+    csv_set_blk_size(&m_parser, std::size_t{1} << 16);
 }
 
 CsvReader::~CsvReader()
