@@ -38,9 +38,7 @@ void writeAll(std::FILE *out, std::string_view text)
 CsvWriter::CsvWriter(std::FILE *out, char separator)
     : m_out(out)
     , m_separator(separator)
-{
-    m_buffer.reserve(kFlushAt + 4096);
-}
+{}
 
 void CsvWriter::field(std::string_view text)
 {
