@@ -287,8 +287,13 @@ TEST_F(CliTest, InstallsTheCommandItsManPageAndCompletion)
                            "_sarkelo_cli && echo ${COMPREPLY[@]}'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "sarkelo-cli " SARKELO_VERSION "\n--duration\n");
-    const std::string manual = read(m_dir / "prefix/share/man/man1/sarkelo-cli.1");
-    EXPECT_NE(manual.find(".SH EXIT STATUS"), std::string::npos);
+    // The page renders without a warning and names this version.
+    const Result page = shell("gzip -dc prefix/share/man/man1/sarkelo-cli.1.gz | groff -man -Tutf8 "
+                              "-ww -P-cbou");
+    EXPECT_EQ(page.status, 0);
+    EXPECT_EQ(page.err, "");
+    for (const char *text : {"EXIT STATUS", "Sarkelo " SARKELO_VERSION, "significant_control"})
+        EXPECT_NE(page.out.find(text), std::string::npos) << text;
 }
 
 TEST_F(CliTest, CheckAgreesWithThePublishedNumbers)
