@@ -227,7 +227,7 @@ TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
     std::string header;
     std::getline(lines, header);
     const std::string manual = read(SARKELO_SOURCE_DIR "/docs/manual.html");
-    const std::size_t chapter = manual.find("8.1 A worked job");
+    const std::size_t chapter = manual.find("9.1 A worked job");
     ASSERT_NE(chapter, std::string::npos);
     const auto quoted
         = [&](const std::string &text) { return manual.find(text, chapter) != std::string::npos; };
