@@ -1,5 +1,6 @@
 #include "assessment.h"
 
+#include "equation.h"
 #include "numbertext.h"
 
 #include <cmath>
@@ -86,12 +87,12 @@ struct MeasuredFactor
     Field multiplier;
     Option exact;
     Option general;
-    Option firstChoice;               // Good; Fair and Poor follow it
-    std::optional<double> lowerBound; // below it the multiplier is "1" without the formula
-    double upperLimit;
+    Option firstChoice; // Good; Fair and Poor follow it
+    bool
+        hasLowerBound; // below the equation's lower limit the multiplier is "1" without the formula
     std::string_view limitText;
     std::string_view limitMessage;
-    double (*formula)(double);
+    equation::Factor factor;
     std::array<Choice, 3> choices;
     std::array<Control, 4> exactSide; // Control::Count pads pages without a unit label
     std::array<Control, 5> generalSide;
@@ -103,11 +104,10 @@ const std::array<MeasuredFactor, 4> kMeasured = {{
      Option::optFrame1Exact,
      Option::optFrame1General,
      Option::optFrame1Option1,
-     25.0,
-     63.0,
+     true,
      "63",
      "The Horizontal Location must be less than or equal to 63 cm",
-     [](double h) { return 25.0 / h; },
+     equation::Factor::HM,
      {{{"1", "25"}, {"0.793", "31.5"}, {"0.396", "63"}}},
      {Control::Frame1Exact, Control::txtFrame1HL, Control::lblFrame1HL, Control::lblFrame1cm},
      {Control::Frame1General,
@@ -120,11 +120,10 @@ const std::array<MeasuredFactor, 4> kMeasured = {{
      Option::optFrame2Exact,
      Option::optFrame2General,
      Option::optFrame2Option1,
-     std::nullopt,
-     175.0,
+     false,
      "175",
      "The Vertical Location must be less than or equal to 175 cm",
-     [](double v) { return 1.0 - (std::fabs(v - 75.0) * 0.003); },
+     equation::Factor::VM,
      {{{"1", "75"}, {"0.962", "87.5"}, {"0.7", "175"}}},
      {Control::Frame2Exact, Control::txtFrame2VL, Control::lblFrame2VL, Control::Count},
      {Control::Frame2General,
@@ -137,11 +136,10 @@ const std::array<MeasuredFactor, 4> kMeasured = {{
      Option::optFrame3Exact,
      Option::optFrame3General,
      Option::optFrame3Option1,
-     25.0,
-     175.0,
+     true,
      "175",
      "The Vertical Travel Distance Variable must be less than or equal to 175 cm",
-     [](double d) { return (4.5 / d) + 0.82; },
+     equation::Factor::DM,
      {{{"1", "25"}, {"0.871", "87.5"}, {"0.845", "175"}}},
      {Control::Frame3Exact, Control::txtFrame3VTDV, Control::lblFrame3VTDV, Control::Count},
      {Control::Frame3General,
@@ -154,11 +152,10 @@ const std::array<MeasuredFactor, 4> kMeasured = {{
      Option::optFrame4Exact,
      Option::optFrame4General,
      Option::optFrame4Option1,
-     std::nullopt,
-     135.0,
+     false,
      "135",
      "The Asymmetric Angle must be less than or equal to 135\xC2\xB0",
-     [](double a) { return 1.0 - (a * 0.0032); },
+     equation::Factor::AM,
      {{{"1", "0"}, {"0.784", "67.5"}, {"0.568", "135"}}},
      {Control::Frame4Exact, Control::txtFrame4AA, Control::lblFrame4AA, Control::Count},
      {Control::Frame4General,
@@ -167,6 +164,42 @@ const std::array<MeasuredFactor, 4> kMeasured = {{
       Control::optFrame4Option3,
       Control::picFrame4}},
 }};
+
+// The calculator measures in centimetres: the metric limits and formulas of the equation.
+double lowerLimit(equation::Factor factor)
+{
+    const equation::UnitSystem &metric = equation::unitSystem(equation::Units::Metric);
+    return factor == equation::Factor::HM ? metric.horizontalMin : metric.distanceMin;
+}
+
+double upperLimit(equation::Factor factor)
+{
+    const equation::UnitSystem &metric = equation::unitSystem(equation::Units::Metric);
+    switch (factor) {
+    case equation::Factor::HM:
+        return metric.horizontalMax;
+    case equation::Factor::VM:
+        return metric.verticalMax;
+    case equation::Factor::DM:
+        return metric.distanceMax;
+    default:
+        return metric.asymmetricMax;
+    }
+}
+
+double formula(equation::Factor factor, double value)
+{
+    switch (factor) {
+    case equation::Factor::HM:
+        return equation::horizontalFormula(equation::Units::Metric, value);
+    case equation::Factor::VM:
+        return equation::verticalFormula(equation::Units::Metric, value);
+    case equation::Factor::DM:
+        return equation::distanceFormula(equation::Units::Metric, value);
+    default:
+        return equation::asymmetricFormula(value);
+    }
+}
 
 const MeasuredFactor &measured(int page)
 {
@@ -184,52 +217,25 @@ int measuredPageOf(Field field)
     return 0;
 }
 
-// The frequency multiplier table, rows in the order of the frequency series. Columns: Short,
-// Medium, Long, each Stooping then Not Stooping.
-constexpr int kFrequencyRows = 18;
-
-constexpr std::array<std::string_view, kFrequencyRows> kFrequencySeries = {"<=0.2",
-                                                                           "0.5",
-                                                                           "1",
-                                                                           "2",
-                                                                           "3",
-                                                                           "4",
-                                                                           "5",
-                                                                           "6",
-                                                                           "7",
-                                                                           "8",
-                                                                           "9",
-                                                                           "10",
-                                                                           "11",
-                                                                           "12",
-                                                                           "13",
-                                                                           "14",
-                                                                           "15",
-                                                                           ">15"};
-
-constexpr double kFrequencyTable[kFrequencyRows][6] = {
-    {1, 1, 0.95, 0.95, 0.85, 0.85},
-    {0.97, 0.97, 0.92, 0.92, 0.81, 0.81},
-    {0.94, 0.94, 0.88, 0.88, 0.75, 0.75},
-    {0.91, 0.91, 0.84, 0.84, 0.65, 0.65},
-    {0.88, 0.88, 0.79, 0.79, 0.55, 0.55},
-    {0.84, 0.84, 0.72, 0.72, 0.45, 0.45},
-    {0.8, 0.8, 0.6, 0.6, 0.35, 0.35},
-    {0.75, 0.75, 0.5, 0.5, 0.27, 0.27},
-    {0.7, 0.7, 0.42, 0.42, 0.22, 0.22},
-    {0.6, 0.6, 0.35, 0.35, 0.18, 0.18},
-    {0.52, 0.52, 0.3, 0.3, 0, 0.15},
-    {0.45, 0.45, 0.26, 0.26, 0, 0.13},
-    {0.41, 0.41, 0, 0.23, 0, 0},
-    {0.37, 0.37, 0, 0.21, 0, 0},
-    {0, 0.34, 0, 0, 0, 0},
-    {0, 0.31, 0, 0, 0, 0},
-    {0, 0.28, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0},
-};
-
-// Rows Good, Fair, Poor; columns Stooping, Not Stooping.
-constexpr double kCouplingTable[3][2] = {{1, 1}, {0.95, 1}, {0.9, 0.9}};
+// The frequency texts of the spinner, one per row of the equation's frequency table.
+constexpr std::array<std::string_view, equation::kFrequencyRows> kFrequencySeries = {"<=0.2",
+                                                                                     "0.5",
+                                                                                     "1",
+                                                                                     "2",
+                                                                                     "3",
+                                                                                     "4",
+                                                                                     "5",
+                                                                                     "6",
+                                                                                     "7",
+                                                                                     "8",
+                                                                                     "9",
+                                                                                     "10",
+                                                                                     "11",
+                                                                                     "12",
+                                                                                     "13",
+                                                                                     "14",
+                                                                                     "15",
+                                                                                     ">15"};
 
 bool isDigitCode(std::uint16_t code)
 {
@@ -266,7 +272,8 @@ Assessment::Assessment(AssessmentHost &host)
     : m_host(host)
 {
     m_enabled.fill(true);
-    m_texts[index(Field::lblLC)] = "23";
+    m_texts[index(Field::lblLC)]
+        = numberToText(equation::unitSystem(equation::Units::Metric).loadConstant);
     m_texts[index(Field::txtFrame5Frequency)] = "<=0.2";
 }
 
@@ -571,15 +578,19 @@ void Assessment::CalculateRWL()
             return;
         }
     }
-    // Left to right, HM x VM first: 1 x HM is HM exactly.
-    double product = 1.0;
-    for (const Field field : kFactors) {
-        const auto factor = textToNumber(text(field));
+    equation::Multipliers multipliers{};
+    for (std::size_t i = 0; i < multipliers.size(); ++i) {
+        const auto factor = textToNumber(text(kFactors[i]));
         if (!factor) {
             return;
         }
-        product *= *factor;
+        multipliers[i] = *factor;
     }
+    // The load constant is shown as the equation's own and multiplied in as such.
+    if (!textToNumber(text(Field::lblLC))) {
+        return;
+    }
+    const double product = equation::rwl(equation::Units::Metric, multipliers);
     // An overflow stays infinite (or turns invalid) through the remaining products.
     if (!std::isfinite(product)) {
         return;
@@ -633,17 +644,17 @@ void Assessment::calculateMeasured(int page)
     // A text that is not a number fails the first test that reads it, and a failed test lets
     // the guarded steps run.
     const auto value = textToNumber(measurement);
-    if (factor.lowerBound && (!value || *value < *factor.lowerBound)) {
+    if (factor.hasLowerBound && (!value || *value < lowerLimit(factor.factor))) {
         setText(factor.multiplier, "1");
         return;
     }
-    if (!value || *value > factor.upperLimit) {
+    if (!value || *value > upperLimit(factor.factor)) {
         showWarning(factor.limitMessage);
         setText(factor.measurement, std::string(factor.limitText));
         TabStrip1_Click();
         return;
     }
-    setText(factor.multiplier, numberToText(factor.formula(*value)));
+    setText(factor.multiplier, numberToText(formula(factor.factor, *value)));
 }
 
 void Assessment::CalculateHM()
@@ -838,22 +849,23 @@ void Assessment::optFrame4Option3_Click()
 
 void Assessment::CalculateFM()
 {
-    int duration = 0;
+    equation::Duration duration = equation::Duration::Short;
     if (isSelected(Option::optFrame5Short)) {
-        duration = 0;
+        duration = equation::Duration::Short;
     } else if (isSelected(Option::optFrame5Medium)) {
-        duration = 1;
+        duration = equation::Duration::Moderate;
     } else if (isSelected(Option::optFrame5Long)) {
-        duration = 2;
+        duration = equation::Duration::Long;
     } else {
         return;
     }
     // Only Stooping is consulted: with no location chosen yet the Not Stooping column applies.
-    const int column = duration * 2 + (isSelected(Option::optFrame5Stooping) ? 0 : 1);
+    const bool stooping = isSelected(Option::optFrame5Stooping);
     const std::string &frequency = text(Field::txtFrame5Frequency);
-    for (int row = 0; row < kFrequencyRows; ++row) {
+    for (int row = 0; row < equation::kFrequencyRows; ++row) {
         if (frequency == kFrequencySeries[static_cast<std::size_t>(row)]) {
-            setText(Field::txtFrame5FM, numberToText(kFrequencyTable[row][column]));
+            setText(Field::txtFrame5FM,
+                    numberToText(equation::frequencyTableValue(row, duration, stooping)));
             return;
         }
     }
@@ -942,25 +954,23 @@ void Assessment::updownFrame5_DownClick()
 
 void Assessment::CalculateCM()
 {
-    int row = 0;
+    equation::Coupling coupling = equation::Coupling::Good;
     if (isSelected(Option::optFrame6Good)) {
-        row = 0;
+        coupling = equation::Coupling::Good;
     } else if (isSelected(Option::optFrame6Fair)) {
-        row = 1;
+        coupling = equation::Coupling::Fair;
     } else if (isSelected(Option::optFrame6Poor)) {
-        row = 2;
+        coupling = equation::Coupling::Poor;
     } else {
         return;
     }
-    int column = 0;
+    bool stooping = false;
     if (isSelected(Option::optFrame6Stooping)) {
-        column = 0;
-    } else if (isSelected(Option::optFrame6NotStooping)) {
-        column = 1;
-    } else {
+        stooping = true;
+    } else if (!isSelected(Option::optFrame6NotStooping)) {
         return;
     }
-    setText(Field::txtFrame6CM, numberToText(kCouplingTable[row][column]));
+    setText(Field::txtFrame6CM, numberToText(equation::cm(coupling, stooping)));
 }
 
 void Assessment::optFrame6Good_Click()

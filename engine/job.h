@@ -8,6 +8,7 @@
 
 #include "equation.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -167,6 +168,7 @@ enum class Target : std::uint8_t {
     Coupling,
     Weight
 };
+inline constexpr int kTargetCount = 7;
 struct RedesignTarget
 {
     Target target = Target::H;
@@ -190,7 +192,8 @@ struct TaskResult
     std::optional<double> li; // = STLI
     Factor limitingFactor = Factor::HM;
     Interpretation interpretation;
-    std::vector<RedesignTarget> redesign; // one per Target, in Target order
+    // One per Target, in Target order; a fixed array, so that evaluating a task allocates nothing.
+    std::array<RedesignTarget, kTargetCount> redesign{};
     std::vector<TaskWarning> warnings;
     RuleSet rules;
 };
@@ -211,7 +214,10 @@ struct JobResult
     std::optional<double> cliLowerBound; // when the CLI is not computable, if any step came first
     std::optional<NotComputable> reason;
     std::vector<int> order; // task indices, highest STLI first
-    bool tied = false;      // tied STLIs were tried in every order
+    bool tied = false;      // some STLIs were tied: the order that gives the highest CLI was chosen
+    // Every order of every tied group was weighed. Only a tied group of very many sub-tasks that
+    // differ from each other exceeds the search's bound; the CLI is then the highest found.
+    bool tieSearchComplete = true;
     Interpretation interpretation;
     RuleSet rules;
 };

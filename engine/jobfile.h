@@ -22,6 +22,7 @@ struct FileError
     std::string field;        // "tasks[1].origin.coupling", or empty for the whole file
     std::string message;      // says what is wrong and what is expected
     std::optional<int> line;  // 1-based, when known
+    std::string taskName;     // the named task's name, when the field lies in one that has a name
     std::string text() const; // "line 12: tasks[1] \"Shelf\": origin.coupling: must be ..."
 };
 

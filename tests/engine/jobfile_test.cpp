@@ -1,0 +1,280 @@
+#include "jobfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace sarkelo::job {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Job read(std::string_view text)
+{
+    auto result = readJob(text);
+    if (const auto *error = std::get_if<FileError>(&result)) {
+        ADD_FAILURE() << error->text();
+        return {};
+    }
+    return std::get<Job>(result);
+}
+
+Job everyFeature()
+{
+    Job job;
+    job.units = Units::Us;
+    job.title = "Dock \"B\" \xC3\xA9tude";
+    job.analyst = "Lee";
+    job.date = "2024-02-29";
+    job.notes = "two lines\nof notes";
+    job.duration = Duration::Long;
+    job.frequencyRule = FrequencyRule::Interpolate;
+    Task a;
+    a.name = "Crate";
+    a.weight = 33.3;
+    a.maxWeight = 41.25;
+    a.frequency = 333'333;
+    a.origin = {12.5, 8, 15, Coupling::Poor};
+    a.destination = TaskEnd{18, 52.25, 0, Coupling::Fair};
+    a.significantControl = true;
+    Task b;
+    b.name = "Tote";
+    b.weight = 0.1;
+    b.frequency = 15'000'001;
+    b.origin = {0, 0, 0, Coupling::Good};
+    b.distance = 1e-3;
+    job.tasks = {a, b};
+    return job;
+}
+
+bool sameTask(const Task &a, const Task &b)
+{
+    const auto sameEnd = [](const TaskEnd &x, const TaskEnd &y) {
+        return x.h == y.h && x.v == y.v && x.a == y.a && x.coupling == y.coupling;
+    };
+    return a.name == b.name && a.weight == b.weight
+           && a.maxWeight.value_or(a.weight) == b.maxWeight.value_or(b.weight)
+           && a.frequency == b.frequency && sameEnd(a.origin, b.origin)
+           && a.destination.has_value() == b.destination.has_value()
+           && (!a.destination || sameEnd(*a.destination, *b.destination))
+           && a.distance == b.distance && a.significantControl == b.significantControl;
+}
+
+TEST(JobFile, WritesWhatItReadsAndReadsWhatItWrites)
+{
+    const Job job = everyFeature();
+    const std::string text = writeJob(job);
+    EXPECT_EQ(text.back(), '\n');
+    const Job back = read(text);
+    EXPECT_EQ(back.units, job.units);
+    EXPECT_EQ(back.title, job.title);
+    EXPECT_EQ(back.analyst, job.analyst);
+    EXPECT_EQ(back.date, job.date);
+    EXPECT_EQ(back.notes, job.notes);
+    EXPECT_EQ(back.duration, job.duration);
+    EXPECT_EQ(back.frequencyRule, job.frequencyRule);
+    ASSERT_EQ(back.tasks.size(), job.tasks.size());
+    for (std::size_t i = 0; i < job.tasks.size(); ++i) {
+        EXPECT_TRUE(sameTask(back.tasks[i], job.tasks[i])) << i;
+    }
+    EXPECT_EQ(writeJob(back), text);
+    // Defaults are written out, so that the file says everything it means.
+    const auto json = nlohmann::json::parse(text);
+    EXPECT_EQ(json["tasks"][1]["max_weight"], 0.1);
+    EXPECT_EQ(json["tasks"][1]["significant_control"], false);
+}
+
+TEST(JobFile, LeftOutFieldsTakeTheirDefaults)
+{
+    const Job job = read(R"({"format": "sarkelo-job", "version": 1, "duration": "short",
+        "tasks": [{"name": "A", "weight": 5, "frequency": 0.25,
+                   "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}, "distance": 20}]})");
+    EXPECT_EQ(job.units, Units::Metric);
+    EXPECT_EQ(job.frequencyRule, FrequencyRule::NextRow);
+    ASSERT_EQ(job.tasks.size(), 1U);
+    EXPECT_FALSE(job.tasks[0].maxWeight);
+    EXPECT_FALSE(job.tasks[0].significantControl);
+    EXPECT_EQ(job.tasks[0].frequency, 250'000);
+    EXPECT_TRUE(job.title.empty());
+}
+
+// One fault at a time in an otherwise good file: one error naming the field and the task.
+TEST(JobFile, EachFaultIsOneErrorNamingItsField)
+{
+    const std::string head
+        = R"({"format": "sarkelo-job", "version": 1, "duration": "short", "tasks": [)";
+    const std::string good = R"({"name": "Box", "weight": 5, "frequency": 1,
+        "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}, "distance": 20})";
+    const auto withTask = [&](const std::string &task) { return head + good + ", " + task + "]}"; };
+    struct Case
+    {
+        std::string text;
+        std::string expected; // FileError::text()
+    };
+    std::string many = head;
+    for (int i = 0; i <= kMaxTasks; ++i) {
+        many
+            += (i ? "," : "") + std::string(R"({"name": "t)") + std::to_string(i)
+               + R"(", "weight": 1, "frequency": 1, "distance": 0, "origin": {"h": 1, "v": 1, "a": 0, "coupling": "good"}})";
+    }
+    many += "]}";
+    const std::vector<Case> cases = {
+        {"",
+         "line 1: the file is not valid JSON: syntax error while parsing value - unexpected end of "
+         "input; expected '[', '{', or a literal"},
+        {"{\n  \"format\": \"sarkelo-job\",\n  \"version\": 1,,\n}",
+         "line 3: the file is not valid JSON: syntax error while parsing object key - unexpected "
+         "','; expected string literal"},
+        {"[1, 2]", "must be a JSON object holding one job"},
+        {R"({"format": "spreadsheet", "version": 1})",
+         "format: must be \"sarkelo-job\": this is not a Sarkelo job file"},
+        {R"({"format": "sarkelo-job", "version": 2})",
+         "version: is 2: this program reads version 1"},
+        {R"({"format": "sarkelo-job", "version": "1"})", "version: must be the whole number 1"},
+        {R"({"format": "sarkelo-job", "version": 1, "tasks": []})", "duration: is required"},
+        {R"({"format": "sarkelo-job", "version": 1, "duration": "forever", "tasks": []})",
+         "duration: must be \"short\", \"moderate\" or \"long\""},
+        {head + "]}", "tasks: must hold from 1 to 100 tasks, not 0"},
+        {many, "tasks: must hold from 1 to 100 tasks, not 101"},
+        {R"({"format": "sarkelo-job", "version": 1, "duration": "short", "tasks": {}})",
+         "tasks: must be a list of tasks"},
+        {R"({"format": "sarkelo-job", "version": 1, "duration": "short", "colour": 1, "tasks": []})",
+         "colour: is not a field of this format"},
+        {R"({"format": "sarkelo-job", "version": 1, "version": 1})",
+         "version: is given twice in one object"},
+        {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "tight"}})"),
+         "tasks[1] \"Shelf\": origin.coupling: must be \"good\", \"fair\" or \"poor\""},
+        {withTask(R"({"name": "Shelf", "weight": -5, "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
+         "tasks[1] \"Shelf\": weight: must not be negative"},
+        {withTask(R"({"name": "Shelf", "weight": "5", "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
+         "tasks[1] \"Shelf\": weight: must be a number"},
+        {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "coupling": "good"}})"),
+         "tasks[1] \"Shelf\": origin.a: is required"},
+        {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1e999, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
+         "cannot be read: number overflow parsing '1e999'"},
+        {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1.0000001, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
+         "tasks[1] \"Shelf\": frequency: must have at most six decimals"},
+        {withTask(R"({"name": "Box", "weight": 5, "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
+         "tasks[1] \"Box\": name: must be unique: tasks[0] has the same name"},
+        {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
+         "tasks[1] \"Shelf\": distance: is required when there is no destination"},
+        {withTask(
+             R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20, "significant_control": true,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
+         "tasks[1] \"Shelf\": significant_control: needs a destination"},
+        {withTask(R"({"weight": 5, "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
+         "tasks[1].name: is required"},
+        {withTask("7"), "tasks[1]: must be an object"},
+    };
+    for (const Case &c : cases) {
+        const auto result = readJob(c.text);
+        const auto *error = std::get_if<FileError>(&result);
+        ASSERT_NE(error, nullptr) << c.expected;
+        EXPECT_EQ(error->text(), c.expected);
+    }
+}
+
+TEST(JobFile, ResultHoldsEveryFigureUnroundedAndNullWhereUndefined)
+{
+    Job job = read(readFile(fs::path(SARKELO_JOB_SAMPLES) / "warehouse.sarkelo-job"));
+    job.tasks[2].origin.h = 70; // HM 0: the reject bin has no index
+    const JobResult result = evaluate(job);
+    const auto json = nlohmann::json::parse(resultJson(job, result));
+    const auto &first = json["tasks"][0];
+    EXPECT_EQ(first["origin"]["rwl"].get<double>(), result.tasks[0].origin.rwl);
+    EXPECT_EQ(first["stli"].get<double>(), *result.tasks[0].stli);
+    EXPECT_EQ(first["governing"], "origin");
+    EXPECT_TRUE(json["tasks"][2]["destination"].is_null());
+    EXPECT_TRUE(json["tasks"][2]["stli"].is_null());
+    EXPECT_TRUE(json["tasks"][2]["origin"]["li"].is_null());
+    EXPECT_EQ(json["tasks"][2]["limiting_factor"], "hm");
+    EXPECT_EQ(json["tasks"][2]["interpretation"]["niosh_1994"], "not computable");
+    EXPECT_TRUE(json["job"]["cli"].is_null());
+    EXPECT_EQ(json["job"]["cli_lower_bound"].get<double>(), *result.cliLowerBound);
+    EXPECT_EQ(json["job"]["reason"]["task"], "Reject bin");
+    EXPECT_EQ(json["job"]["reason"]["factor"], "hm");
+    EXPECT_EQ(json["job"]["order"].back(), "Reject bin");
+    EXPECT_FALSE(json["tasks"][0]["rules"].empty());
+    EXPECT_EQ(json["tasks"][1]["redesign"].size(), 7U);
+}
+
+// The schema and the reader agree: every sample and every written job passes both, and each
+// fault the schema can express fails both.
+TEST(JobSchema, AgreesWithTheReader)
+{
+    const fs::path work
+        = fs::temp_directory_path() / ("sarkelo-schema-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    std::vector<std::string> valid;
+    std::vector<std::string> invalid;
+    const auto keep = [&](const std::string &text, std::vector<std::string> &files) {
+        const fs::path file
+            = work / (std::to_string(valid.size() + invalid.size()) + std::string(kFileSuffix));
+        std::ofstream(file, std::ios::binary) << text;
+        files.push_back(file.string());
+    };
+    // Python starts slowly: one run for all the good files and one for all the faulty ones.
+    const auto check = [&](const std::vector<std::string> &files, bool faulty) {
+        std::string command = "python3 " SARKELO_SCHEMA_CHECK;
+        command += faulty ? " --invalid " : " ";
+        command += SARKELO_SCHEMA;
+        for (const std::string &file : files) {
+            command += " '" + file + "'";
+        }
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const auto &entry : fs::directory_iterator(SARKELO_JOB_SAMPLES)) {
+        const std::string text = readFile(entry.path());
+        keep(text, valid);
+        keep(writeJob(read(text)), valid);
+    }
+    keep(writeJob(everyFeature()), valid);
+    const std::string good = writeJob(everyFeature());
+    const std::vector<std::pair<std::string, std::string>> faults = {
+        {"\"units\": \"us\"", "\"units\": \"imperial\""},
+        {"\"weight\": 33.3", "\"weight\": -33.3"},
+        {"\"name\": \"Crate\"", "\"label\": \"Crate\""},
+        {"\"version\": 1", "\"version\": 3"},
+        {"\"significant_control\": false", "\"significant_control\": true"},
+        {"\"distance\": 0.001", "\"distance\": \"near\""},
+        {"\"date\": \"2024-02-29\"", "\"date\": \"29.02.2024\""},
+    };
+    for (const auto &[from, to] : faults) {
+        std::string text = good;
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        EXPECT_TRUE(std::holds_alternative<FileError>(readJob(text))) << to;
+        keep(text, invalid);
+    }
+    EXPECT_EQ(check(valid, false), 0);
+    EXPECT_EQ(check(invalid, true), 0);
+    fs::remove_all(work);
+}
+
+} // namespace
+} // namespace sarkelo::job
