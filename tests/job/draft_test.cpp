@@ -30,8 +30,10 @@ Draft twoTasks()
     Draft draft;
     draft.fields.title = QStringLiteral("Packing line");
     draft.fields.duration = job::Duration::Moderate;
-    draft.rows.append(row({"Shelf", "12", "", "2", "30", "70", "0", "good", "yes", "45", "140", "30", "fair", ""}));
-    draft.rows.append(row({"Floor", "8.5", "10", "0.5", "40", "10", "15", "poor", "no", "", "", "", "", "60"}));
+    draft.rows.append(row(
+        {"Shelf", "12", "", "2", "30", "70", "0", "good", "yes", "45", "140", "30", "fair", ""}));
+    draft.rows.append(
+        row({"Floor", "8.5", "10", "0.5", "40", "10", "15", "poor", "no", "", "", "", "", "60"}));
     return draft;
 }
 
@@ -43,9 +45,18 @@ TEST(DraftNumbers, ReadsWhatPeopleTypeAndRejectsTheRest)
         std::optional<double> number;
     };
     const Case cases[] = {
-        {"12", 12.0},     {" 12.5 ", 12.5}, {"12,5", 12.5},         {"-3", -3.0},
-        {"1e2", 100.0},   {"", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt},
-        {"1,2,3", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"12kg", std::nullopt},
+        {"12", 12.0},
+        {" 12.5 ", 12.5},
+        {"12,5", 12.5},
+        {"-3", -3.0},
+        {"1e2", 100.0},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"12kg", std::nullopt},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(parseNumber(QString::fromUtf8(c.text)), c.number) << c.text;
@@ -60,10 +71,17 @@ TEST(DraftNumbers, FrequenciesAreExactMillionths)
         std::optional<job::Frequency> millionths;
     };
     const Case cases[] = {
-        {"2", 2'000'000},        {"0.2", 200'000},        {".5", 500'000},
-        {"1,25", 1'250'000},     {"0.000001", 1},         {"0.0000001", std::nullopt},
-        {"-1", std::nullopt},    {"1e1", std::nullopt},   {"", std::nullopt},
-        {".", std::nullopt},     {"15.", 15'000'000},
+        {"2", 2'000'000},
+        {"0.2", 200'000},
+        {".5", 500'000},
+        {"1,25", 1'250'000},
+        {"0.000001", 1},
+        {"0.0000001", std::nullopt},
+        {"-1", std::nullopt},
+        {"1e1", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"15.", 15'000'000},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(parseFrequency(QString::fromUtf8(c.text)), c.millionths) << c.text;
@@ -111,7 +129,8 @@ TEST(DraftCompile, EachBadCellIsNamedAndTheOtherRowsStillEvaluate)
     draft.rows[0].cells[ColDestCoupling] = QStringLiteral("sticky");
     draft.rows[1].cells[ColDistance] = QString(); // no destination: D is needed
     draft.fields.date = QStringLiteral("13/12/2026");
-    draft.rows.append(row({"Negative", "-4", "", "1", "30", "70", "0", "good", "no", "", "", "", "", "30"}));
+    draft.rows.append(
+        row({"Negative", "-4", "", "1", "30", "70", "0", "good", "no", "", "", "", "", "30"}));
 
     const Evaluation evaluation = evaluateDraft(draft);
     EXPECT_FALSE(evaluation.job);
@@ -230,15 +249,23 @@ TEST_F(TaskTableModelTest, RowEditsAreSingleUndoableSteps)
     for (const TaskRow &taskRow : document.draft().rows) {
         names.append(taskRow.cells[ColName]);
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Shelf"), QStringLiteral("Task 3"), QStringLiteral("Floor"),
-                                  QStringLiteral("Shelf (copy)"), QStringLiteral("Floor (copy)")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Shelf"),
+                           QStringLiteral("Task 3"),
+                           QStringLiteral("Floor"),
+                           QStringLiteral("Shelf (copy)"),
+                           QStringLiteral("Floor (copy)")}));
     model.moveRows({3, 4}, -1);
     names.clear();
     for (const TaskRow &taskRow : document.draft().rows) {
         names.append(taskRow.cells[ColName]);
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Shelf"), QStringLiteral("Task 3"), QStringLiteral("Shelf (copy)"),
-                                  QStringLiteral("Floor (copy)"), QStringLiteral("Floor")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Shelf"),
+                           QStringLiteral("Task 3"),
+                           QStringLiteral("Shelf (copy)"),
+                           QStringLiteral("Floor (copy)"),
+                           QStringLiteral("Floor")}));
     model.moveRows({0}, -1); // already at the top: nothing happens
     model.removeRows({1, 2, 3});
     EXPECT_EQ(document.draft().rows.size(), 2);
@@ -253,7 +280,9 @@ TEST_F(TaskTableModelTest, PasteFillsFromTheCurrentCellAndAddsRows)
 {
     document.reset(twoTasks(), QString());
     const int dropped = model.pasteText(
-        1, ColWeight, QStringLiteral("9\t\t1\n7\t8\t3\t1\t2\t3\tfair\tno\t\t\t\t\t50\textra\tmore\n"));
+        1,
+        ColWeight,
+        QStringLiteral("9\t\t1\n7\t8\t3\t1\t2\t3\tfair\tno\t\t\t\t\t50\textra\tmore\n"));
     EXPECT_EQ(dropped, 2);
     ASSERT_EQ(document.draft().rows.size(), 3);
     EXPECT_EQ(document.draft().rows[1].cells[ColWeight], QStringLiteral("9"));
@@ -279,9 +308,11 @@ TEST_F(TaskTableModelTest, PasteFillsFromTheCurrentCellAndAddsRows)
 TEST_F(TaskTableModelTest, ComputedDistanceIsShownButNotStored)
 {
     document.reset(twoTasks(), QString());
-    EXPECT_EQ(model.data(model.index(0, ColDistance), Qt::DisplayRole).toString(), QStringLiteral("70"));
+    EXPECT_EQ(model.data(model.index(0, ColDistance), Qt::DisplayRole).toString(),
+              QStringLiteral("70"));
     EXPECT_EQ(model.data(model.index(0, ColDistance), Qt::EditRole).toString(), QString());
-    EXPECT_EQ(model.data(model.index(0, ColControl), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    EXPECT_EQ(model.data(model.index(0, ColControl), Qt::CheckStateRole).value<Qt::CheckState>(),
+              Qt::Checked);
     ASSERT_TRUE(model.setData(model.index(0, ColControl), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_EQ(document.draft().rows[0].cells[ColControl], QStringLiteral("no"));
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,14 +50,34 @@ job::Job referenceJob()
     return job;
 }
 
-const QStringList kShelfCells{QStringLiteral("Shelf"), QStringLiteral("12"), QString(), QStringLiteral("2"),
-                              QStringLiteral("30"), QStringLiteral("70"), QStringLiteral("0"),
-                              QStringLiteral("good"), QStringLiteral("yes"), QStringLiteral("45"),
-                              QStringLiteral("140"), QStringLiteral("30"), QStringLiteral("fair"), QString()};
-const QStringList kFloorCells{QStringLiteral("Floor"), QStringLiteral("8.5"), QStringLiteral("10"),
-                              QStringLiteral("0.5"), QStringLiteral("40"), QStringLiteral("10"),
-                              QStringLiteral("15"), QStringLiteral("poor"), QStringLiteral("no"), QString(),
-                              QString(), QString(), QString(), QStringLiteral("60")};
+const QStringList kShelfCells{QStringLiteral("Shelf"),
+                              QStringLiteral("12"),
+                              QString(),
+                              QStringLiteral("2"),
+                              QStringLiteral("30"),
+                              QStringLiteral("70"),
+                              QStringLiteral("0"),
+                              QStringLiteral("good"),
+                              QStringLiteral("yes"),
+                              QStringLiteral("45"),
+                              QStringLiteral("140"),
+                              QStringLiteral("30"),
+                              QStringLiteral("fair"),
+                              QString()};
+const QStringList kFloorCells{QStringLiteral("Floor"),
+                              QStringLiteral("8.5"),
+                              QStringLiteral("10"),
+                              QStringLiteral("0.5"),
+                              QStringLiteral("40"),
+                              QStringLiteral("10"),
+                              QStringLiteral("15"),
+                              QStringLiteral("poor"),
+                              QStringLiteral("no"),
+                              QString(),
+                              QString(),
+                              QString(),
+                              QString(),
+                              QStringLiteral("60")};
 
 class JobWindowTest : public ::testing::Test
 {
@@ -64,6 +85,7 @@ protected:
     void SetUp() override
     {
         QStandardPaths::setTestModeEnabled(true);
+        QSettings().remove(QStringLiteral("recentFiles"));
         setPrompts(&prompts);
         ASSERT_TRUE(dir.isValid());
         window = makeWindow();
@@ -98,10 +120,13 @@ protected:
         return path;
     }
 
-    QString cli(JobWindow *in) const { return in->findChild<QLabel *>(QStringLiteral("cliValue"))->text(); }
+    QString cli(JobWindow *in) const
+    {
+        return in->findChild<QLabel *>(QStringLiteral("cliValue"))->text();
+    }
 
     // Types into the current cell as a user does: the first key opens the editor, the rest go
-    // to it, and `end` (Tab or Return) commits.
+    // to it, and `end` (Tab or Return) commits; Return commits once events are processed.
     void typeCell(const QString &text, Qt::Key end)
     {
         TaskTableView *table = window->table();
@@ -114,6 +139,7 @@ protected:
         } else {
             QTest::keyClick(table, end);
         }
+        QCoreApplication::processEvents();
     }
 
     void typeRow(int row, const QStringList &cells)
@@ -145,7 +171,8 @@ TEST_F(JobWindowTest, TypingAJobFromNothingGivesTheEnginesResults)
 
     typeRow(1, kFloorCells);
     window->findChild<QLineEdit *>(QStringLiteral("jobTitle"))->setFocus();
-    QTest::keyClicks(window->findChild<QLineEdit *>(QStringLiteral("jobTitle")), QStringLiteral("Dispatch"));
+    QTest::keyClicks(window->findChild<QLineEdit *>(QStringLiteral("jobTitle")),
+                     QStringLiteral("Dispatch"));
     auto *duration = window->findChild<QComboBox *>(QStringLiteral("jobDuration"));
     duration->setCurrentIndex(1);
     Q_EMIT duration->activated(1);
@@ -173,8 +200,9 @@ TEST_F(JobWindowTest, AnInvalidCellIsMarkedExplainedAndKeptAsTyped)
     window->table()->setCurrentIndex(window->model()->index(0, ColOriginH));
     const QString status = window->findChild<QLabel *>(QStringLiteral("statusText"))->text();
     EXPECT_TRUE(status.contains(QStringLiteral("\"3o\" is not a number"))) << status.toStdString();
-    EXPECT_EQ(window->model()->data(window->model()->index(0, ColOriginH), Qt::ToolTipRole).toString(),
-              QStringLiteral("\"3o\" is not a number"));
+    EXPECT_EQ(
+        window->model()->data(window->model()->index(0, ColOriginH), Qt::ToolTipRole).toString(),
+        QStringLiteral("\"3o\" is not a number"));
 }
 
 TEST_F(JobWindowTest, OpenEditUndoSaveAndReopen)
@@ -214,7 +242,8 @@ TEST_F(JobWindowTest, OpenEditUndoSaveAndReopen)
 TEST_F(JobWindowTest, UnsavedChangesAreAskedAboutBeforeTheyAreLost)
 {
     typeRow(0, kShelfCells);
-    const QString other = writeFile(QStringLiteral("other.sarkelo-job"), job::writeJob(referenceJob()));
+    const QString other
+        = writeFile(QStringLiteral("other.sarkelo-job"), job::writeJob(referenceJob()));
 
     prompts.saveAnswer = SaveAnswer::Cancel;
     EXPECT_FALSE(window->close());
@@ -243,7 +272,8 @@ TEST_F(JobWindowTest, UnsavedChangesAreAskedAboutBeforeTheyAreLost)
 
 TEST_F(JobWindowTest, AJobThatCannotBeComputedIsNotSavedOverAGoodFile)
 {
-    const QString path = writeFile(QStringLiteral("good.sarkelo-job"), job::writeJob(referenceJob()));
+    const QString path
+        = writeFile(QStringLiteral("good.sarkelo-job"), job::writeJob(referenceJob()));
     ASSERT_TRUE(window->openFile(path));
     window->table()->setCurrentIndex(window->model()->index(0, ColFrequency));
     typeCell(QStringLiteral("often"), Qt::Key_Return);
@@ -258,7 +288,8 @@ TEST_F(JobWindowTest, AJobThatCannotBeComputedIsNotSavedOverAGoodFile)
 
 TEST_F(JobWindowTest, AnUnreadableFileShowsTheReadersErrorAndChangesNothing)
 {
-    const QString good = writeFile(QStringLiteral("good.sarkelo-job"), job::writeJob(referenceJob()));
+    const QString good
+        = writeFile(QStringLiteral("good.sarkelo-job"), job::writeJob(referenceJob()));
     ASSERT_TRUE(window->openFile(good));
     const Draft before = window->document()->draft();
 
@@ -281,7 +312,8 @@ TEST_F(JobWindowTest, AnUnreadableFileShowsTheReadersErrorAndChangesNothing)
         ASSERT_EQ(prompts.errors.size(), 1) << c.name.toStdString();
         const auto read = job::readJob(c.text);
         ASSERT_TRUE(std::holds_alternative<job::FileError>(read));
-        EXPECT_TRUE(prompts.errors[0].contains(QString::fromStdString(std::get<job::FileError>(read).text())))
+        EXPECT_TRUE(prompts.errors[0].contains(
+            QString::fromStdString(std::get<job::FileError>(read).text())))
             << prompts.errors[0].toStdString();
         EXPECT_EQ(window->document()->draft(), before);
         EXPECT_EQ(window->document()->path(), good);
@@ -307,20 +339,23 @@ TEST_F(JobWindowTest, RowsPastedFromASpreadsheetBecomeSubTasks)
     // Copy the second row out, and paste it over the first: the rows are then equal but their
     // names clash, which the table says.
     window->table()->setCurrentIndex(window->model()->index(1, 0));
-    window->table()->selectRow(1);
+    window->table()->selectionModel()->select(window->model()->index(1, 0),
+                                              QItemSelectionModel::ClearAndSelect
+                                                  | QItemSelectionModel::Rows);
     QTest::keySequence(window->table(), QKeySequence::Copy);
     EXPECT_EQ(QApplication::clipboard()->text(), kFloorCells.join(u'\t') + u'\n');
     window->table()->setCurrentIndex(window->model()->index(0, 0));
     QTest::keySequence(window->table(), QKeySequence::Paste);
     EXPECT_EQ(window->document()->draft().rows[0], window->document()->draft().rows[1]);
-    EXPECT_FALSE(window->model()->issueAt(0, ColName).isEmpty());
+    EXPECT_FALSE(window->model()->issueAt(1, ColName).isEmpty());
     QTest::keySequence(window->table(), QKeySequence::Undo);
     EXPECT_EQ(window->document()->draft().rows[0].cells[ColName], QStringLiteral("Shelf"));
 }
 
 TEST_F(JobWindowTest, ChangingUnitsAsksWhetherToConvert)
 {
-    const QString path = writeFile(QStringLiteral("units.sarkelo-job"), job::writeJob(referenceJob()));
+    const QString path
+        = writeFile(QStringLiteral("units.sarkelo-job"), job::writeJob(referenceJob()));
     ASSERT_TRUE(window->openFile(path));
     auto *units = window->findChild<QComboBox *>(QStringLiteral("jobUnits"));
 
@@ -342,8 +377,10 @@ TEST_F(JobWindowTest, ChangingUnitsAsksWhetherToConvert)
     Q_EMIT units->activated(1);
     EXPECT_EQ(prompts.asked.size(), 3);
     EXPECT_EQ(parseNumber(window->document()->draft().rows[0].cells[ColOriginH]), 30 / 2.54);
-    EXPECT_TRUE(window->model()->headerData(ColOriginH, Qt::Horizontal, Qt::DisplayRole).toString().contains(
-        QStringLiteral("(in)")));
+    EXPECT_TRUE(window->model()
+                    ->headerData(ColOriginH, Qt::Horizontal, Qt::DisplayRole)
+                    .toString()
+                    .contains(QStringLiteral("(in)")));
     window->document()->undoStack()->undo();
     EXPECT_EQ(units->currentIndex(), 0);
     EXPECT_FALSE(window->isWindowModified());
@@ -351,7 +388,8 @@ TEST_F(JobWindowTest, ChangingUnitsAsksWhetherToConvert)
 
 TEST_F(JobWindowTest, AJobFileDroppedOnTheWindowOpens)
 {
-    const QString path = writeFile(QStringLiteral("dropped.sarkelo-job"), job::writeJob(referenceJob()));
+    const QString path
+        = writeFile(QStringLiteral("dropped.sarkelo-job"), job::writeJob(referenceJob()));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

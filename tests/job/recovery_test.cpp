@@ -55,7 +55,8 @@ TEST(RecoveryChild, HoldsUnsavedWorkUntilKilled)
     window.show();
     Draft work = typedWork();
     window.document()->edit(work, QStringLiteral("Typing"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(window.recovery()->copyPath()); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFile::exists(window.recovery()->copyPath()); }, 5000));
     std::cout << "ready " << window.recovery()->copyPath().toStdString() << std::endl;
     QTest::qWait(60000);
     ADD_FAILURE() << "the child was not killed";
@@ -105,7 +106,8 @@ TEST(RecoveryAfterKill, TheNextStartOffersTheWorkBack)
 
     // A fresh job has nothing to recover.
     window.document()->reset(Draft{}, QString());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(window.recovery()->copyPath()); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !QFile::exists(window.recovery()->copyPath()); }, 2000));
     setPrompts(nullptr);
 }
 

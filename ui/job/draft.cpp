@@ -95,8 +95,7 @@ public:
         : m_row(row)
         , m_index(index)
         , m_issues(issues)
-    {
-    }
+    {}
 
     std::optional<job::Task> read()
     {
@@ -118,10 +117,9 @@ public:
         } else {
             fail(ColControl, QStringLiteral("must be yes or no"));
         }
-        const bool hasDestination = !cell(ColDestH).trimmed().isEmpty()
-                                    || !cell(ColDestV).trimmed().isEmpty()
-                                    || !cell(ColDestA).trimmed().isEmpty()
-                                    || !cell(ColDestCoupling).trimmed().isEmpty();
+        const bool hasDestination
+            = !cell(ColDestH).trimmed().isEmpty() || !cell(ColDestV).trimmed().isEmpty()
+              || !cell(ColDestA).trimmed().isEmpty() || !cell(ColDestCoupling).trimmed().isEmpty();
         if (hasDestination) {
             job::TaskEnd end;
             end.h = number(ColDestH, true).value_or(0);
@@ -142,12 +140,11 @@ private:
 
     void fail(int column, const QString &message)
     {
-        m_issues.push_back(Issue{m_index,
-                                 column,
-                                 QStringLiteral("tasks[%1].%2")
-                                     .arg(m_index)
-                                     .arg(QLatin1String(columnField(column))),
-                                 message});
+        m_issues.push_back(Issue{
+            m_index,
+            column,
+            QStringLiteral("tasks[%1].%2").arg(m_index).arg(QLatin1String(columnField(column))),
+            message});
     }
 
     bool missing(int column, bool required)
@@ -156,8 +153,9 @@ private:
             return false;
         }
         if (required) {
-            fail(column, column == ColDistance ? QStringLiteral("required when there is no destination")
-                                               : QStringLiteral("required"));
+            fail(column,
+                 column == ColDistance ? QStringLiteral("required when there is no destination")
+                                       : QStringLiteral("required"));
         }
         return true;
     }
@@ -235,10 +233,10 @@ const char *columnField(int column)
 
 QString columnToolTip(int column, job::Units units)
 {
-    const QString length = QString::fromLatin1(job::unitLength(units).data(),
-                                               static_cast<qsizetype>(job::unitLength(units).size()));
-    const QString weight = QString::fromLatin1(job::unitWeight(units).data(),
-                                               static_cast<qsizetype>(job::unitWeight(units).size()));
+    const QString length = QString::fromLatin1(
+        job::unitLength(units).data(), static_cast<qsizetype>(job::unitLength(units).size()));
+    const QString weight = QString::fromLatin1(
+        job::unitWeight(units).data(), static_cast<qsizetype>(job::unitWeight(units).size()));
     switch (column) {
     case ColName:
         return QStringLiteral("The sub-task's name, unique in the job");
@@ -250,7 +248,8 @@ QString columnToolTip(int column, job::Units units)
         return QStringLiteral("Lifts per minute, at most six decimals");
     case ColOriginH:
     case ColDestH:
-        return QStringLiteral("Horizontal distance of the hands from the ankles, in %1").arg(length);
+        return QStringLiteral("Horizontal distance of the hands from the ankles, in %1")
+            .arg(length);
     case ColOriginV:
     case ColDestV:
         return QStringLiteral("Height of the hands above the floor, in %1").arg(length);
@@ -263,7 +262,8 @@ QString columnToolTip(int column, job::Units units)
     case ColControl:
         return QStringLiteral("The load needs significant control at the destination");
     case ColDistance:
-        return QStringLiteral("Vertical travel distance, in %1; empty means computed from the two V")
+        return QStringLiteral(
+                   "Vertical travel distance, in %1; empty means computed from the two V")
             .arg(length);
     default:
         return {};
@@ -324,10 +324,13 @@ std::optional<bool> parseFlag(const QString &text)
 std::optional<job::Coupling> parseCoupling(const QString &text)
 {
     const QString coupling = text.trimmed().toLower();
-    for (const job::Coupling value : {job::Coupling::Good, job::Coupling::Fair, job::Coupling::Poor}) {
+    for (const job::Coupling value :
+         {job::Coupling::Good, job::Coupling::Fair, job::Coupling::Poor}) {
         const std::string_view name = job::name(value);
         // A first letter is enough to type, as in a spreadsheet's quick entry.
-        if (!coupling.isEmpty() && QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).startsWith(coupling)) {
+        if (!coupling.isEmpty()
+            && QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))
+                   .startsWith(coupling)) {
             return value;
         }
     }
@@ -339,9 +342,10 @@ Compiled compile(const Draft &draft)
     Compiled compiled;
     job::Job job = jobShell(draft.fields);
     if (!draft.fields.date.trimmed().isEmpty()
-        && !QDate::fromString(draft.fields.date.trimmed(), QStringLiteral("yyyy-MM-dd")).isValid()) {
-        compiled.issues.push_back(
-            Issue{-1, -1, QStringLiteral("date"), QStringLiteral("a date as YYYY-MM-DD, or empty")});
+        && !QDate::fromString(draft.fields.date.trimmed(), QStringLiteral("yyyy-MM-dd"))
+                .isValid()) {
+        compiled.issues.push_back(Issue{
+            -1, -1, QStringLiteral("date"), QStringLiteral("a date as YYYY-MM-DD, or empty")});
     }
     bool rowsRead = true;
     for (int index = 0; index < draft.rows.size(); ++index) {
@@ -487,13 +491,10 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
         return found;
     };
     const auto units = choose("units", job::Units::Metric, job::Units::Us);
-    const auto duration = choose("duration",
-                                 job::Duration::Short,
-                                 job::Duration::Moderate,
-                                 job::Duration::Long);
-    const auto rule = choose("frequency_rule",
-                             job::FrequencyRule::NextRow,
-                             job::FrequencyRule::Interpolate);
+    const auto duration
+        = choose("duration", job::Duration::Short, job::Duration::Moderate, job::Duration::Long);
+    const auto rule
+        = choose("frequency_rule", job::FrequencyRule::NextRow, job::FrequencyRule::Interpolate);
     if (!units || !duration || !rule || !object.value(QLatin1String("rows")).isArray()) {
         return std::nullopt;
     }
@@ -523,9 +524,10 @@ QString freshTaskName(const Draft &draft)
 {
     for (int number = draft.rows.size() + 1;; ++number) {
         const QString name = QStringLiteral("Task %1").arg(number);
-        const bool taken = std::any_of(draft.rows.begin(), draft.rows.end(), [&](const TaskRow &row) {
-            return row.cells[ColName] == name;
-        });
+        const bool taken
+            = std::any_of(draft.rows.begin(), draft.rows.end(), [&](const TaskRow &row) {
+                  return row.cells[ColName] == name;
+              });
         if (!taken) {
             return name;
         }

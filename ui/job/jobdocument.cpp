@@ -50,8 +50,7 @@ public:
         , m_mergeId(mergeId)
         , m_focusRow(focusRow)
         , m_focusColumn(focusColumn)
-    {
-    }
+    {}
 
     void undo() override { m_document->apply(m_before, m_focusRow, m_focusColumn); }
     void redo() override { m_document->apply(m_after, m_focusRow, m_focusColumn); }
@@ -129,6 +128,8 @@ void JobDocument::markUnsaved()
 void JobDocument::apply(const Draft &draft, int focusRow, int focusColumn)
 {
     const bool rowsChanged = draft.rows.size() != m_draft.rows.size();
+    Q_EMIT aboutToChange(static_cast<int>(m_draft.rows.size()),
+                         static_cast<int>(draft.rows.size()));
     m_draft = draft;
     m_evaluation = evaluateDraft(m_draft);
     Q_EMIT changed(rowsChanged);

@@ -52,7 +52,8 @@ public:
     bool isModified() const { return !m_undo.isClean() || m_forcedUnsaved; }
 
 Q_SIGNALS:
-    // The draft changed. rowsChanged says whether the number of rows changed.
+    // The draft is about to change from `oldRows` to `newRows` sub-tasks, and has changed.
+    void aboutToChange(int oldRows, int newRows);
     void changed(bool rowsChanged);
     void focusRequested(int row, int column);
     void modificationChanged(bool modified);

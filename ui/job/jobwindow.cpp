@@ -68,8 +68,7 @@ void setNames(QWidget *widget, const QString &objectName, const QString &accessi
 
 JobWindow::JobWindow(QWidget *parent)
     : JobWindow(Options{}, parent)
-{
-}
+{}
 
 JobWindow::JobWindow(const Options &options, QWidget *parent)
     : QMainWindow(parent)
@@ -79,7 +78,7 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     setAccessibleName(QStringLiteral("Sarkelo Job Analysis"));
     setAcceptDrops(true);
     m_recovery = new Recovery(options.recoveryDirectory.isEmpty() ? Recovery::defaultDirectory()
-                                                                   : options.recoveryDirectory,
+                                                                  : options.recoveryDirectory,
                               m_document,
                               this);
     m_recovery->setInterval(options.recoveryIntervalMs);
@@ -98,7 +97,9 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     cliFont.setBold(true);
     m_cli->setFont(cliFont);
     m_cliBand = new QLabel;
-    setNames(m_cliBand, QStringLiteral("cliBand"), QStringLiteral("Band of the composite lifting index"));
+    setNames(m_cliBand,
+             QStringLiteral("cliBand"),
+             QStringLiteral("Band of the composite lifting index"));
     m_cliBand->setAutoFillBackground(true);
     m_cliBand->setContentsMargins(6, 2, 6, 2);
 
@@ -114,7 +115,8 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     m_results = new QTextBrowser;
     setNames(m_results, QStringLiteral("resultsView"), QStringLiteral("Results"));
     m_tabs = new QTabWidget;
-    setNames(m_tabs, QStringLiteral("resultTabs"), QStringLiteral("Results, chart and what to change"));
+    setNames(
+        m_tabs, QStringLiteral("resultTabs"), QStringLiteral("Results, chart and what to change"));
     m_tabs->addTab(m_results, QStringLiteral("&Results"));
 
     auto *top = new QWidget;
@@ -157,10 +159,6 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         refreshStatus();
     });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this] { refreshStatus(); }, Qt::UniqueConnection);
-    });
     connect(m_table, &TaskTableView::clearRequested, this, &JobWindow::clearSelection);
 
     refresh(true);
@@ -186,13 +184,18 @@ QWidget *JobWindow::buildFields()
     m_units->addItem(QStringLiteral("US (lb, in)"), static_cast<int>(job::Units::Us));
     m_duration = new QComboBox;
     setNames(m_duration, QStringLiteral("jobDuration"), QStringLiteral("Duration"));
-    m_duration->addItem(QStringLiteral("Short (1 hour or less)"), static_cast<int>(job::Duration::Short));
-    m_duration->addItem(QStringLiteral("Moderate (1 to 2 hours)"), static_cast<int>(job::Duration::Moderate));
-    m_duration->addItem(QStringLiteral("Long (2 to 8 hours)"), static_cast<int>(job::Duration::Long));
+    m_duration->addItem(QStringLiteral("Short (1 hour or less)"),
+                        static_cast<int>(job::Duration::Short));
+    m_duration->addItem(QStringLiteral("Moderate (1 to 2 hours)"),
+                        static_cast<int>(job::Duration::Moderate));
+    m_duration->addItem(QStringLiteral("Long (2 to 8 hours)"),
+                        static_cast<int>(job::Duration::Long));
     m_rule = new QComboBox;
     setNames(m_rule, QStringLiteral("jobFrequencyRule"), QStringLiteral("Frequency rule"));
-    m_rule->addItem(QStringLiteral("Next higher row"), static_cast<int>(job::FrequencyRule::NextRow));
-    m_rule->addItem(QStringLiteral("Interpolate"), static_cast<int>(job::FrequencyRule::Interpolate));
+    m_rule->addItem(QStringLiteral("Next higher row"),
+                    static_cast<int>(job::FrequencyRule::NextRow));
+    m_rule->addItem(QStringLiteral("Interpolate"),
+                    static_cast<int>(job::FrequencyRule::Interpolate));
     m_notes = new QPlainTextEdit;
     setNames(m_notes, QStringLiteral("jobNotes"), QStringLiteral("Notes"));
     m_notes->setTabChangesFocus(true);
@@ -217,7 +220,10 @@ QWidget *JobWindow::buildFields()
 
 void JobWindow::wireFields()
 {
-    const auto track = [this](QLineEdit *edit, FieldId id, QString JobFields::*member, const QString &name) {
+    const auto track = [this](QLineEdit *edit,
+                              FieldId id,
+                              QString JobFields::*member,
+                              const QString &name) {
         connect(edit, &QLineEdit::textEdited, this, [this, id, member, name](const QString &text) {
             Draft after = m_document->draft();
             after.fields.*member = text;
@@ -243,34 +249,46 @@ void JobWindow::wireFields()
     });
     connect(m_rule, &QComboBox::activated, this, [this](int index) {
         Draft after = m_document->draft();
-        after.fields.frequencyRule = static_cast<job::FrequencyRule>(m_rule->itemData(index).toInt());
+        after.fields.frequencyRule
+            = static_cast<job::FrequencyRule>(m_rule->itemData(index).toInt());
         m_document->edit(after, QStringLiteral("Change frequency rule"));
     });
 }
 
 void JobWindow::buildActions()
 {
-    auto make = [this](const QString &name, const QString &text, const QKeySequence &keys, auto slot) {
-        auto *action = new QAction(text, this);
-        action->setObjectName(name);
-        if (!keys.isEmpty()) {
-            action->setShortcut(keys);
-        }
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    m_newAction = make(QStringLiteral("actNew"), QStringLiteral("&New"), QKeySequence::New, [this] { newJob(); });
-    m_openAction = make(QStringLiteral("actOpen"), QStringLiteral("&Open…"), QKeySequence::Open, [this] {
-        const QString path = prompts().openFileName(
-            this, m_document->path().isEmpty() ? QDir::homePath() : QFileInfo(m_document->path()).absolutePath());
-        if (!path.isEmpty()) {
-            openFile(path);
-        }
-    });
-    m_saveAction = make(QStringLiteral("actSave"), QStringLiteral("&Save"), QKeySequence::Save, [this] { save(); });
-    m_saveAsAction = make(QStringLiteral("actSaveAs"), QStringLiteral("Save &As…"), QKeySequence::SaveAs,
+    auto make
+        = [this](const QString &name, const QString &text, const QKeySequence &keys, auto slot) {
+              auto *action = new QAction(text, this);
+              action->setObjectName(name);
+              if (!keys.isEmpty()) {
+                  action->setShortcut(keys);
+              }
+              connect(action, &QAction::triggered, this, slot);
+              return action;
+          };
+    m_newAction = make(
+        QStringLiteral("actNew"), QStringLiteral("&New"), QKeySequence::New, [this] { newJob(); });
+    m_openAction
+        = make(QStringLiteral("actOpen"), QStringLiteral("&Open…"), QKeySequence::Open, [this] {
+              const QString path = prompts().openFileName(
+                  this,
+                  m_document->path().isEmpty() ? QDir::homePath()
+                                               : QFileInfo(m_document->path()).absolutePath());
+              if (!path.isEmpty()) {
+                  openFile(path);
+              }
+          });
+    m_saveAction = make(
+        QStringLiteral("actSave"), QStringLiteral("&Save"), QKeySequence::Save, [this] { save(); });
+    m_saveAsAction = make(QStringLiteral("actSaveAs"),
+                          QStringLiteral("Save &As…"),
+                          QKeySequence::SaveAs,
                           [this] { saveAs(); });
-    m_quitAction = make(QStringLiteral("actQuit"), QStringLiteral("&Quit"), QKeySequence::Quit, [this] { close(); });
+    m_quitAction
+        = make(QStringLiteral("actQuit"), QStringLiteral("&Quit"), QKeySequence::Quit, [this] {
+              close();
+          });
 
     m_undoAction = m_document->undoStack()->createUndoAction(this, QStringLiteral("&Undo"));
     m_undoAction->setObjectName(QStringLiteral("actUndo"));
@@ -279,31 +297,51 @@ void JobWindow::buildActions()
     m_redoAction->setObjectName(QStringLiteral("actRedo"));
     m_redoAction->setShortcut(QKeySequence::Redo);
 
-    m_cutAction = make(QStringLiteral("actCut"), QStringLiteral("Cu&t"), QKeySequence::Cut, [this] { cutSelection(); });
-    m_copyAction = make(QStringLiteral("actCopy"), QStringLiteral("&Copy"), QKeySequence::Copy, [this] { copySelection(); });
-    m_pasteAction = make(QStringLiteral("actPaste"), QStringLiteral("&Paste"), QKeySequence::Paste, [this] { pasteClipboard(); });
+    m_cutAction = make(QStringLiteral("actCut"), QStringLiteral("Cu&t"), QKeySequence::Cut, [this] {
+        cutSelection();
+    });
+    m_copyAction
+        = make(QStringLiteral("actCopy"), QStringLiteral("&Copy"), QKeySequence::Copy, [this] {
+              copySelection();
+          });
+    m_pasteAction
+        = make(QStringLiteral("actPaste"), QStringLiteral("&Paste"), QKeySequence::Paste, [this] {
+              pasteClipboard();
+          });
     // The table's own shortcuts, so that the fields above keep theirs for their text.
     for (QAction *action : {m_cutAction, m_copyAction, m_pasteAction}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         m_table->addAction(action);
     }
 
-    m_addAction = make(QStringLiteral("actAddRow"), QStringLiteral("&Add Sub-task"),
-                       QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] {
-                           const QModelIndex current = m_table->currentIndex();
-                           m_model->addRow(current.isValid() ? current.row() + 1
-                                                             : m_model->rowCount() - 1);
-                       });
-    m_duplicateAction = make(QStringLiteral("actDuplicateRows"), QStringLiteral("D&uplicate Sub-task"),
-                             QKeySequence(Qt::CTRL | Qt::Key_D), [this] { m_model->duplicateRows(selectedRows()); });
-    m_deleteAction = make(QStringLiteral("actDeleteRows"), QStringLiteral("&Delete Sub-task"),
-                          QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { m_model->removeRows(selectedRows()); });
-    m_upAction = make(QStringLiteral("actMoveUp"), QStringLiteral("Move U&p"), QKeySequence(Qt::ALT | Qt::Key_Up),
+    m_addAction
+        = make(QStringLiteral("actAddRow"),
+               QStringLiteral("&Add Sub-task"),
+               QKeySequence(Qt::CTRL | Qt::Key_Insert),
+               [this] {
+                   const QModelIndex current = m_table->currentIndex();
+                   m_model->addRow(current.isValid() ? current.row() + 1 : m_model->rowCount() - 1);
+               });
+    m_duplicateAction = make(QStringLiteral("actDuplicateRows"),
+                             QStringLiteral("D&uplicate Sub-task"),
+                             QKeySequence(Qt::CTRL | Qt::Key_D),
+                             [this] { m_model->duplicateRows(selectedRows()); });
+    m_deleteAction = make(QStringLiteral("actDeleteRows"),
+                          QStringLiteral("&Delete Sub-task"),
+                          QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                          [this] { m_model->removeRows(selectedRows()); });
+    m_upAction = make(QStringLiteral("actMoveUp"),
+                      QStringLiteral("Move U&p"),
+                      QKeySequence(Qt::ALT | Qt::Key_Up),
                       [this] { m_model->moveRows(selectedRows(), -1); });
-    m_downAction = make(QStringLiteral("actMoveDown"), QStringLiteral("Move Do&wn"),
-                        QKeySequence(Qt::ALT | Qt::Key_Down), [this] { m_model->moveRows(selectedRows(), 1); });
-    m_manualAction = make(QStringLiteral("actManual"), QStringLiteral("Job Analysis &Manual"),
-                          QKeySequence::HelpContents, [this] { openManual(); });
+    m_downAction = make(QStringLiteral("actMoveDown"),
+                        QStringLiteral("Move Do&wn"),
+                        QKeySequence(Qt::ALT | Qt::Key_Down),
+                        [this] { m_model->moveRows(selectedRows(), 1); });
+    m_manualAction = make(QStringLiteral("actManual"),
+                          QStringLiteral("Job Analysis &Manual"),
+                          QKeySequence::HelpContents,
+                          [this] { openManual(); });
 }
 
 void JobWindow::buildMenus()
@@ -331,7 +369,8 @@ void JobWindow::buildMenus()
 
     QMenu *tasks = menuBar()->addMenu(QStringLiteral("&Sub-tasks"));
     tasks->setObjectName(QStringLiteral("mnuTasks"));
-    for (QAction *action : {m_addAction, m_duplicateAction, m_deleteAction, m_upAction, m_downAction}) {
+    for (QAction *action :
+         {m_addAction, m_duplicateAction, m_deleteAction, m_upAction, m_downAction}) {
         tasks->addAction(action);
     }
 
@@ -341,7 +380,8 @@ void JobWindow::buildMenus()
 
     QToolBar *toolBar = addToolBar(QStringLiteral("Main"));
     toolBar->setObjectName(QStringLiteral("mainToolBar"));
-    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    const auto icon
+        = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
     m_newAction->setIcon(icon(QStyle::SP_FileIcon));
     m_openAction->setIcon(icon(QStyle::SP_DialogOpenButton));
     m_saveAction->setIcon(icon(QStyle::SP_DialogSaveButton));
@@ -375,8 +415,9 @@ void JobWindow::refresh(bool)
     if (evaluation.job) {
         const job::JobResult &result = *evaluation.job;
         m_cli->setText(indexText(result.cli));
-        m_cli->setToolTip(result.cli ? numberText(*result.cli)
-                                     : QStringLiteral("Lower bound: %1").arg(indexText(result.cliLowerBound)));
+        m_cli->setToolTip(
+            result.cli ? numberText(*result.cli)
+                       : QStringLiteral("Lower bound: %1").arg(indexText(result.cliLowerBound)));
         m_cliBand->setText(bandName(result.interpretation.fiveBands) + QStringLiteral(" · ")
                            + bandName(result.interpretation.niosh1994));
         QPalette palette = m_cliBand->palette();
@@ -413,10 +454,12 @@ void JobWindow::refreshFields()
     m_units->setCurrentIndex(m_units->findData(static_cast<int>(fields.units)));
     m_duration->setCurrentIndex(m_duration->findData(static_cast<int>(fields.duration)));
     m_rule->setCurrentIndex(m_rule->findData(static_cast<int>(fields.frequencyRule)));
-    const bool dateBad = std::any_of(m_document->evaluation().compiled.issues.begin(),
-                                     m_document->evaluation().compiled.issues.end(),
-                                     [](const Issue &issue) { return issue.field == QLatin1String("date"); });
-    m_date->setStyleSheet(dateBad ? QStringLiteral("background-color:#ffd7d7; color:#800000") : QString());
+    const bool dateBad
+        = std::any_of(m_document->evaluation().compiled.issues.begin(),
+                      m_document->evaluation().compiled.issues.end(),
+                      [](const Issue &issue) { return issue.field == QLatin1String("date"); });
+    m_date->setStyleSheet(dateBad ? QStringLiteral("background-color:#ffd7d7; color:#800000")
+                                  : QString());
     m_date->setToolTip(dateBad ? QStringLiteral("A date as YYYY-MM-DD, or empty") : QString());
     m_refreshing = false;
 }
@@ -432,14 +475,16 @@ void JobWindow::refreshTitle()
 void JobWindow::refreshStatus()
 {
     const QModelIndex current = m_table->currentIndex();
-    const QString here = current.isValid() ? m_model->issueAt(current.row(), current.column()) : QString();
+    const QString here
+        = current.isValid() ? m_model->issueAt(current.row(), current.column()) : QString();
     const auto &issues = m_document->evaluation().compiled.issues;
     if (!here.isEmpty()) {
         m_status->setText(QStringLiteral("%1: %2").arg(columnTitle(current.column()), here));
     } else if (!issues.empty() && !m_document->draft().rows.isEmpty()) {
-        m_status->setText(issues.size() == 1
-                              ? QStringLiteral("1 cell keeps the job from being computed")
-                              : QStringLiteral("%1 cells keep the job from being computed").arg(issues.size()));
+        m_status->setText(
+            issues.size() == 1
+                ? QStringLiteral("1 cell keeps the job from being computed")
+                : QStringLiteral("%1 cells keep the job from being computed").arg(issues.size()));
     } else {
         m_status->setText(QString());
     }
@@ -510,7 +555,8 @@ bool JobWindow::openFile(const QString &path)
     }
     QFile file(path);
     const auto fail = [&](const QString &why) {
-        prompts().showError(this, QStringLiteral("Cannot open job"),
+        prompts().showError(this,
+                            QStringLiteral("Cannot open job"),
                             QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), why));
         return false;
     };
@@ -518,10 +564,12 @@ bool JobWindow::openFile(const QString &path)
         return fail(file.errorString());
     }
     if (file.size() > kMaxFileBytes) {
-        return fail(QStringLiteral("The file is larger than any job file (%1 bytes).").arg(file.size()));
+        return fail(
+            QStringLiteral("The file is larger than any job file (%1 bytes).").arg(file.size()));
     }
     const QByteArray bytes = file.readAll();
-    auto read = job::readJob(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    auto read
+        = job::readJob(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (const auto *error = std::get_if<job::FileError>(&read)) {
         return fail(QString::fromStdString(error->text()));
     }
@@ -561,20 +609,25 @@ bool JobWindow::writeTo(const QString &path)
 {
     const Compiled &compiled = m_document->evaluation().compiled;
     if (!compiled.job) {
-        prompts().showError(this, QStringLiteral("Cannot save job"),
-                            QStringLiteral("A job file holds only a job that can be computed. Correct these "
-                                           "first; until then a recovery copy keeps your work.\n\n")
-                                + issueLines(m_document->draft(), compiled.issues).join(u'\n'));
+        prompts().showError(
+            this,
+            QStringLiteral("Cannot save job"),
+            QStringLiteral("A job file holds only a job that can be computed. Correct these "
+                           "first; until then a recovery copy keeps your work.\n\n")
+                + issueLines(m_document->draft(), compiled.issues).join(u'\n'));
         return false;
     }
     const std::string text = job::writeJob(*compiled.job);
     // Written beside the file and renamed over it, so that a failed save leaves the old file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
+        || file.write(text.data(), static_cast<qint64>(text.size()))
+               != static_cast<qint64>(text.size())
         || !file.commit()) {
-        prompts().showError(this, QStringLiteral("Cannot save job"),
-                            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        prompts().showError(
+            this,
+            QStringLiteral("Cannot save job"),
+            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     m_document->setPath(QFileInfo(path).absoluteFilePath());
@@ -591,18 +644,19 @@ bool JobWindow::offerRecovery()
     for (const RecoveredWork &work : m_recovery->orphans()) {
         const QString of = work.jobPath.isEmpty() ? QStringLiteral("a new job")
                                                   : QDir::toNativeSeparators(work.jobPath);
-        const QString description =
-            QStringLiteral("Unsaved changes to %1 (%2 sub-tasks), last kept %3.")
-                .arg(of)
-                .arg(work.draft.rows.size())
-                .arg(QLocale().toString(work.written.toLocalTime(), QLocale::ShortFormat));
+        const QString description
+            = QStringLiteral("Unsaved changes to %1 (%2 sub-tasks), last kept %3.")
+                  .arg(of)
+                  .arg(work.draft.rows.size())
+                  .arg(QLocale().toString(work.written.toLocalTime(), QLocale::ShortFormat));
         switch (prompts().askRestore(this, description)) {
         case RestoreAnswer::Restore:
             if (!restored) {
                 restore(work);
                 restored = true;
             } else {
-                auto *window = new JobWindow(Options{QFileInfo(m_recovery->copyPath()).absolutePath(), 3000});
+                auto *window = new JobWindow(
+                    Options{QFileInfo(m_recovery->copyPath()).absolutePath(), 3000});
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 window->restore(work);
                 window->show();
@@ -635,7 +689,8 @@ void JobWindow::changeUnits(int index)
         return;
     }
     const auto unitsName = [](job::Units units) {
-        return units == job::Units::Metric ? QStringLiteral("metric (kg, cm)") : QStringLiteral("US (lb, in)");
+        return units == job::Units::Metric ? QStringLiteral("metric (kg, cm)")
+                                           : QStringLiteral("US (lb, in)");
     };
     UnitsAnswer answer = UnitsAnswer::KeepNumbers;
     if (!draft.rows.isEmpty()) {
@@ -643,7 +698,8 @@ void JobWindow::changeUnits(int index)
     }
     switch (answer) {
     case UnitsAnswer::Convert:
-        m_document->edit(convertUnits(draft, to), QStringLiteral("Convert to %1").arg(unitsName(to)));
+        m_document->edit(convertUnits(draft, to),
+                         QStringLiteral("Convert to %1").arg(unitsName(to)));
         break;
     case UnitsAnswer::KeepNumbers: {
         Draft after = draft;
@@ -706,18 +762,19 @@ void JobWindow::pasteClipboard()
     if (text.isEmpty()) {
         return;
     }
-    const int dropped = m_model->pasteText(current.isValid() ? current.row() : m_model->rowCount() - 1,
-                                           current.isValid() ? current.column() : 0,
-                                           text);
+    const int dropped
+        = m_model->pasteText(current.isValid() ? current.row() : m_model->rowCount() - 1,
+                             current.isValid() ? current.column() : 0,
+                             text);
     if (dropped > 0) {
         statusBar()->showMessage(
-            QStringLiteral("%1 pasted cells lay beyond the last column and were left out").arg(dropped), 6000);
+            QStringLiteral("%1 pasted cells lay beyond the last column and were left out")
+                .arg(dropped),
+            6000);
     }
 }
 
-void JobWindow::openManual()
-{
-}
+void JobWindow::openManual() {}
 
 void JobWindow::closeEvent(QCloseEvent *event)
 {
@@ -743,7 +800,8 @@ void JobWindow::dropEvent(QDropEvent *event)
         event->acceptProposedAction();
         // Opening asks questions; the drag's source should not wait for them.
         const QString path = urls.first().toLocalFile();
-        QMetaObject::invokeMethod(this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
     }
 }
 

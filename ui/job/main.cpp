@@ -15,10 +15,12 @@ int main(int argc, char *argv[])
     sarkelo::installFontSubstitutes();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Sarkelo Job Analysis: whole jobs of several "
-                                                    "lifting sub-tasks, with the composite lifting index."));
+    parser.setApplicationDescription(
+        QStringLiteral("Sarkelo Job Analysis: whole jobs of several "
+                       "lifting sub-tasks, with the composite lifting index."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Job files to open."),
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Job files to open."),
                                  QStringLiteral("[FILE.sarkelo-job...]"));
     parser.process(app);
 

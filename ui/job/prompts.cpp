@@ -12,11 +12,12 @@ class DialogPrompts final : public Prompts
 public:
     SaveAnswer askSave(QWidget *parent, const QString &jobName) override
     {
-        QMessageBox box(QMessageBox::Warning,
-                        QStringLiteral("Sarkelo Job Analysis"),
-                        QStringLiteral("Save the changes to \"%1\" before closing it?").arg(jobName),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                        parent);
+        QMessageBox box(
+            QMessageBox::Warning,
+            QStringLiteral("Sarkelo Job Analysis"),
+            QStringLiteral("Save the changes to \"%1\" before closing it?").arg(jobName),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+            parent);
         box.setObjectName(QStringLiteral("saveQuestion"));
         box.setInformativeText(QStringLiteral("Changes that are not saved will be lost."));
         box.setDefaultButton(QMessageBox::Save);
@@ -41,8 +42,8 @@ public:
         box.setInformativeText(
             QStringLiteral("Convert the weights and lengths entered, or keep the numbers as "
                            "they are and read them in the new units?"));
-        QPushButton *convert = box.addButton(QStringLiteral("&Convert values"),
-                                             QMessageBox::AcceptRole);
+        QPushButton *convert
+            = box.addButton(QStringLiteral("&Convert values"), QMessageBox::AcceptRole);
         QPushButton *keep = box.addButton(QStringLiteral("&Keep numbers"), QMessageBox::ActionRole);
         box.setDefaultButton(convert);
         box.exec();
@@ -63,8 +64,8 @@ public:
         box.setObjectName(QStringLiteral("restoreQuestion"));
         box.setInformativeText(description);
         QPushButton *restore = box.addButton(QStringLiteral("&Restore"), QMessageBox::AcceptRole);
-        QPushButton *discard = box.addButton(QStringLiteral("&Discard"),
-                                             QMessageBox::DestructiveRole);
+        QPushButton *discard
+            = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
         box.addButton(QStringLiteral("Ask &later"), QMessageBox::RejectRole);
         box.setDefaultButton(restore);
         box.exec();
@@ -83,10 +84,11 @@ public:
 
     QString openFileName(QWidget *parent, const QString &directory) override
     {
-        return QFileDialog::getOpenFileName(parent,
-                                            QStringLiteral("Open Job"),
-                                            directory,
-                                            QStringLiteral("Sarkelo jobs (*.sarkelo-job);;All files (*)"));
+        return QFileDialog::getOpenFileName(
+            parent,
+            QStringLiteral("Open Job"),
+            directory,
+            QStringLiteral("Sarkelo jobs (*.sarkelo-job);;All files (*)"));
     }
 
     QString saveFileName(QWidget *parent, const QString &suggestion, const QString &filter) override

@@ -33,8 +33,8 @@ Recovery::Recovery(const QString &directory, JobDocument *document, QObject *par
     , m_document(document)
 {
     QDir().mkpath(directory);
-    const QString base = QDir(directory).filePath(
-        QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString base
+        = QDir(directory).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_copyPath = base + QStringLiteral(".json");
     m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     // Held for the window's lifetime; its staleness is what marks a copy as orphaned.
@@ -123,7 +123,8 @@ std::vector<RecoveredWork> Recovery::orphans() const
         found.push_back(RecoveredWork{
             info.absoluteFilePath(),
             object.value(QLatin1String("path")).toString(),
-            QDateTime::fromString(object.value(QLatin1String("written")).toString(), Qt::ISODateWithMs),
+            QDateTime::fromString(object.value(QLatin1String("written")).toString(),
+                                  Qt::ISODateWithMs),
             *draft,
             lock,
         });

@@ -22,9 +22,9 @@ class JobDocument;
 
 struct RecoveredWork
 {
-    QString copyPath;    // the recovery copy
-    QString jobPath;     // the file the work belonged to, or empty for a new job
-    QDateTime written;   // when the copy was last written
+    QString copyPath;  // the recovery copy
+    QString jobPath;   // the file the work belonged to, or empty for a new job
+    QDateTime written; // when the copy was last written
     Draft draft;
     std::shared_ptr<QLockFile> lock; // held, so that no other start offers the same copy
 };

@@ -108,7 +108,9 @@ QStringList issueLines(const Draft &draft, const std::vector<Issue> &issues)
     for (const Issue &issue : issues) {
         QString where;
         if (issue.row >= 0 && issue.row < draft.rows.size()) {
-            where = QStringLiteral("Row %1 \"%2\"").arg(issue.row + 1).arg(taskName(draft, issue.row));
+            where = QStringLiteral("Row %1 \"%2\"")
+                        .arg(issue.row + 1)
+                        .arg(taskName(draft, issue.row));
             if (issue.column >= 0) {
                 where += QStringLiteral(", %1").arg(columnTitle(issue.column));
             }
@@ -149,11 +151,13 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
         const job::Job &job = *evaluation.compiled.job;
         html += QStringLiteral("<h3>Composite lifting index</h3><table cellpadding=\"3\">");
         html += QStringLiteral("<tr><td>CLI</td>%1</tr>")
-                    .arg(bandCell(indexText(result.cli), bandColour(result.interpretation.fiveBands)));
+                    .arg(bandCell(indexText(result.cli),
+                                  bandColour(result.interpretation.fiveBands)));
         if (!result.cli) {
             if (result.reason) {
                 html += QStringLiteral("<tr><td>Why</td><td>%1</td></tr>")
-                            .arg(QString::fromStdString(job::describe(*result.reason, job)).toHtmlEscaped());
+                            .arg(QString::fromStdString(job::describe(*result.reason, job))
+                                     .toHtmlEscaped());
             }
             html += QStringLiteral("<tr><td>Lower bound</td><td>%1</td></tr>")
                         .arg(result.cliLowerBound ? indexText(result.cliLowerBound)
@@ -170,7 +174,8 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
             order.append(QString::fromStdString(job.tasks.at(static_cast<std::size_t>(index)).name)
                              .toHtmlEscaped());
         }
-        html += QStringLiteral("<tr><td>Order</td><td>%1</td></tr></table>").arg(order.join(QStringLiteral(" → ")));
+        html += QStringLiteral("<tr><td>Order</td><td>%1</td></tr></table>")
+                    .arg(order.join(QStringLiteral(" → ")));
     }
 
     html += QStringLiteral("<h3>Multipliers at each end</h3>"
@@ -182,25 +187,35 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
         if (!result) {
             continue;
         }
-        addEndRow(html, taskName(draft, row), QStringLiteral("origin"), result->origin,
-                  result->governing == job::End::Origin, units);
+        addEndRow(html,
+                  taskName(draft, row),
+                  QStringLiteral("origin"),
+                  result->origin,
+                  result->governing == job::End::Origin,
+                  units);
         if (result->destination) {
-            addEndRow(html, taskName(draft, row), QStringLiteral("destination"), *result->destination,
-                      result->governing == job::End::Destination, units);
+            addEndRow(html,
+                      taskName(draft, row),
+                      QStringLiteral("destination"),
+                      *result->destination,
+                      result->governing == job::End::Destination,
+                      units);
         }
     }
     html += QStringLiteral("</table><p>▶ marks the end that governs.</p>");
 
-    html += QStringLiteral("<h3>Indices</h3>"
-                           "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>"
-                           "<th>Sub-task</th><th>FIRWL</th><th>STRWL</th><th>FILI</th>"
-                           "<th>STLI</th><th>Limiting</th><th>NIOSH 1994</th><th>Five bands</th></tr>");
+    html += QStringLiteral(
+        "<h3>Indices</h3>"
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>"
+        "<th>Sub-task</th><th>FIRWL</th><th>STRWL</th><th>FILI</th>"
+        "<th>STLI</th><th>Limiting</th><th>NIOSH 1994</th><th>Five bands</th></tr>");
     QStringList warnings;
     job::RuleSet rules = evaluation.job ? evaluation.job->rules : job::RuleSet{};
     for (int row = 0; row < static_cast<int>(evaluation.rows.size()); ++row) {
         const auto &result = evaluation.rows.at(static_cast<std::size_t>(row));
         if (!result) {
-            html += QStringLiteral("<tr>%1<td colspan=\"7\"><i>not computed: see the marked cells</i></td></tr>")
+            html += QStringLiteral("<tr>%1<td colspan=\"7\"><i>not computed: see the marked "
+                                   "cells</i></td></tr>")
                         .arg(cell(taskName(draft, row).toHtmlEscaped()));
             continue;
         }
@@ -209,7 +224,8 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
         html += cell(taskName(draft, row).toHtmlEscaped());
         html += cell(weightText(result->firwl, units), QStringLiteral(" align=\"right\""));
         html += cell(weightText(result->strwl, units), QStringLiteral(" align=\"right\""));
-        html += bandCell(indexText(result->fili), bandColour(job::interpret(result->fili).fiveBands));
+        html += bandCell(indexText(result->fili),
+                         bandColour(job::interpret(result->fili).fiveBands));
         html += bandCell(indexText(result->stli), bandColour(result->interpretation.fiveBands));
         html += cell(fromView(job::name(result->limitingFactor)).toUpper());
         html += bandCell(bandName(result->interpretation.niosh1994),
@@ -239,7 +255,8 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
     for (int rule = 0; rule < static_cast<int>(job::Rule::Count); ++rule) {
         if (rules.has(static_cast<job::Rule>(rule))) {
             html += QStringLiteral("<li>%1</li>")
-                        .arg(QString::fromStdString(job::describe(static_cast<job::Rule>(rule), units))
+                        .arg(QString::fromStdString(
+                                 job::describe(static_cast<job::Rule>(rule), units))
                                  .toHtmlEscaped());
         }
     }

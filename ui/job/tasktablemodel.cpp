@@ -6,11 +6,10 @@
 #include <QFont>
 #include <QPalette>
 
-#include <csv.h>
-
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
+#include <csv.h>
 
 namespace sarkelo::jobwin {
 namespace {
@@ -74,8 +73,12 @@ QList<QStringList> parseTabSeparated(const QString &text)
     csv_set_space_func(&parser, noSpace);
     TableBuilder builder;
     const QByteArray bytes = text.toUtf8();
-    csv_parse(&parser, bytes.constData(), static_cast<std::size_t>(bytes.size()), TableBuilder::field,
-              TableBuilder::endRow, &builder);
+    csv_parse(&parser,
+              bytes.constData(),
+              static_cast<std::size_t>(bytes.size()),
+              TableBuilder::field,
+              TableBuilder::endRow,
+              &builder);
     csv_fini(&parser, TableBuilder::field, TableBuilder::endRow, &builder);
     csv_free(&parser);
     return builder.rows;
@@ -107,16 +110,27 @@ TaskTableModel::TaskTableModel(JobDocument *document, QObject *parent)
     , m_document(document)
 {
     refreshIssues();
-    connect(document, &JobDocument::changed, this, [this](bool rowsChanged) {
-        if (rowsChanged) {
-            beginResetModel();
-            refreshIssues();
-            endResetModel();
-            return;
+    // Rows come and go at the end, behind the new-row line: a cell being edited keeps its
+    // editor while the row it started turns into a sub-task.
+    connect(document, &JobDocument::aboutToChange, this, [this](int oldRows, int newRows) {
+        m_rowChange = newRows - oldRows;
+        if (m_rowChange > 0) {
+            beginInsertRows({}, oldRows + 1, newRows);
+        } else if (m_rowChange < 0) {
+            beginRemoveRows({}, newRows + 1, oldRows);
         }
+    });
+    connect(document, &JobDocument::changed, this, [this] {
         refreshIssues();
+        if (m_rowChange > 0) {
+            endInsertRows();
+        } else if (m_rowChange < 0) {
+            endRemoveRows();
+        }
+        m_rowChange = 0;
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     });
 }
 
@@ -218,7 +232,7 @@ bool TaskTableModel::setData(const QModelIndex &index, const QVariant &value, in
     QString text;
     if (role == Qt::CheckStateRole && index.column() == ColControl) {
         text = value.value<Qt::CheckState>() == Qt::Checked ? QStringLiteral("yes")
-                                                             : QStringLiteral("no");
+                                                            : QStringLiteral("no");
     } else if (role == Qt::EditRole) {
         text = value.toString();
     } else {
@@ -312,8 +326,10 @@ void TaskTableModel::duplicateRows(QList<int> rows)
         TaskRow copy = after.rows.at(row);
         const QString base = copy.cells[ColName] + QStringLiteral(" (copy)");
         QString name = base;
-        for (int number = 2; std::any_of(after.rows.begin(), after.rows.end(),
-                                          [&](const TaskRow &other) { return other.cells[ColName] == name; });
+        for (int number = 2;
+             std::any_of(after.rows.begin(),
+                         after.rows.end(),
+                         [&](const TaskRow &other) { return other.cells[ColName] == name; });
              ++number) {
             name = base.chopped(1) + QStringLiteral(" %1)").arg(number);
         }
@@ -377,7 +393,8 @@ int TaskTableModel::pasteText(int row, int column, const QString &text)
     }
     // A header copied along with the rows is not a sub-task.
     if (column == 0 && !table.first().isEmpty()
-        && table.first().first().trimmed().compare(columnTitle(ColName), Qt::CaseInsensitive) == 0) {
+        && table.first().first().trimmed().compare(columnTitle(ColName), Qt::CaseInsensitive)
+               == 0) {
         table.removeFirst();
     }
     Draft after = m_document->draft();

@@ -47,6 +47,7 @@ private:
 
     JobDocument *m_document;
     QHash<quint64, QString> m_issues; // by row << 32 | column
+    int m_rowChange = 0;              // rows being added (or removed, negative)
 };
 
 // Tab-separated text as rows of cells, quoted cells (as spreadsheets copy a cell holding a tab
