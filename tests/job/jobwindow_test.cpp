@@ -1,5 +1,6 @@
 #include "jobwindow.h"
 
+#include "jobchart.h"
 #include "jobfile.h"
 #include "qtgtest.h"
 #include "recordingprompts.h"
@@ -7,6 +8,7 @@
 #include "resultstext.h"
 #include "tasktablemodel.h"
 #include "tasktableview.h"
+#include "whatifpanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,9 +17,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -399,6 +404,83 @@ TEST_F(JobWindowTest, AJobFileDroppedOnTheWindowOpens)
     QApplication::sendEvent(window, &drop);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->document()->path() == path; }, 2000));
     EXPECT_EQ(window->document()->draft().rows.size(), 2);
+}
+
+TEST_F(JobWindowTest, WhatIfMovesTheIndicesOnACopyUntilApplied)
+{
+    const QString path
+        = writeFile(QStringLiteral("whatif.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->table()->setCurrentIndex(window->model()->index(1, ColName));
+    WhatIfPanel *panel = window->whatIf();
+    ASSERT_EQ(panel->row(), 1);
+
+    const job::JobResult before = job::evaluate(referenceJob());
+    auto *targets = panel->findChild<QListWidget *>(QStringLiteral("redesignTargets"));
+    ASSERT_EQ(targets->count(), static_cast<int>(before.tasks[1].redesign.size()));
+    EXPECT_EQ(
+        targets->item(0)->text(),
+        QString::fromStdString(job::describe(before.tasks[1].redesign[0], job::Units::Metric)));
+
+    auto *scratchModel = panel->findChild<QTableView *>(QStringLiteral("whatIfTable"))->model();
+    ASSERT_TRUE(scratchModel->setData(
+        scratchModel->index(1, ColWeight), QStringLiteral("4"), Qt::EditRole));
+    job::Job lighter = referenceJob();
+    lighter.tasks[1].weight = 4;
+    const job::JobResult after = job::evaluate(lighter);
+    const QString cliText = panel->findChild<QLabel *>(QStringLiteral("whatIfCli"))->text();
+    EXPECT_TRUE(
+        cliText.startsWith(indexText(before.cli) + QStringLiteral(" → ") + indexText(after.cli)))
+        << cliText.toStdString();
+    EXPECT_TRUE(panel->findChild<QLabel *>(QStringLiteral("whatIfLi"))
+                    ->text()
+                    .contains(indexText(after.tasks[1].li)));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(cli(window), indexText(before.cli));
+
+    // An edit of the job itself keeps the what-if's change on top of it.
+    window->document()->undoStack()->push(new QUndoCommand); // no-op step
+    Draft titled = window->document()->draft();
+    titled.fields.title = QStringLiteral("Renamed");
+    window->document()->edit(titled, QStringLiteral("Title"));
+    EXPECT_TRUE(panel->hasChanges());
+
+    panel->findChild<QPushButton *>(QStringLiteral("btnApplyWhatIf"))->click();
+    EXPECT_EQ(window->document()->draft().rows[1].cells[ColWeight], QStringLiteral("4"));
+    EXPECT_EQ(cli(window), indexText(after.cli));
+    EXPECT_FALSE(panel->hasChanges());
+    window->document()->undoStack()->undo();
+    EXPECT_EQ(window->document()->draft().rows[1].cells[ColWeight], QStringLiteral("8.5"));
+}
+
+TEST_F(JobWindowTest, TheChartShowsEachStliAndTheCliInTheirBands)
+{
+    const QString path
+        = writeFile(QStringLiteral("chart.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->findChild<QTabWidget *>(QStringLiteral("resultTabs"))
+        ->setCurrentWidget(window->chart());
+    const job::JobResult expected = job::evaluate(referenceJob());
+    const std::vector<ChartBar> &bars = window->chart()->bars();
+    ASSERT_EQ(bars.size(), 3U);
+    EXPECT_EQ(bars[0].label, QStringLiteral("Shelf"));
+    EXPECT_EQ(bars[0].value, *expected.tasks[0].stli);
+    EXPECT_EQ(bars[0].band, expected.tasks[0].interpretation.fiveBands);
+    EXPECT_EQ(bars[2].label, QStringLiteral("CLI"));
+    EXPECT_EQ(bars[2].value, *expected.cli);
+
+    // Beyond the frequency table the CLI has only a lower bound, drawn as such.
+    window->table()->setCurrentIndex(window->model()->index(1, ColFrequency));
+    typeCell(QStringLiteral("16"), Qt::Key_Return);
+    job::Job often = referenceJob();
+    often.tasks[1].frequency = 16 * equation::kLiftPerMinute;
+    const job::JobResult notComputable = job::evaluate(often);
+    ASSERT_FALSE(notComputable.cli);
+    ASSERT_EQ(window->chart()->bars().size(), 3U);
+    const ChartBar &cliBar = window->chart()->bars().back();
+    EXPECT_FALSE(cliBar.exact);
+    EXPECT_EQ(cliBar.value, notComputable.cliLowerBound.value_or(0));
+    EXPECT_EQ(cliBar.band, job::Band5::NotComputable);
 }
 
 } // namespace

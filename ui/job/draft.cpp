@@ -30,7 +30,7 @@ constexpr std::array<ColumnInfo, ColumnCount> kColumns{{
     {"Origin V", "origin.v"},
     {"Origin A", "origin.a"},
     {"Origin coupling", "origin.coupling"},
-    {"Significant control", "significant_control"},
+    {"Sig. control", "significant_control"},
     {"Dest. H", "destination.h"},
     {"Dest. V", "destination.v"},
     {"Dest. A", "destination.a"},

@@ -1,11 +1,13 @@
 #include "jobwindow.h"
 
+#include "jobchart.h"
 #include "jobfile.h"
 #include "prompts.h"
 #include "recovery.h"
 #include "resultstext.h"
 #include "tasktablemodel.h"
 #include "tasktableview.h"
+#include "whatifpanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,6 +120,14 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     setNames(
         m_tabs, QStringLiteral("resultTabs"), QStringLiteral("Results, chart and what to change"));
     m_tabs->addTab(m_results, QStringLiteral("&Results"));
+    m_chart = new JobChart;
+    setNames(m_chart, QStringLiteral("jobChart"), QStringLiteral("Chart of the lifting indices"));
+    m_tabs->addTab(m_chart, QStringLiteral("C&hart"));
+    m_whatIf = new WhatIfPanel(m_document);
+    m_whatIf->setAccessibleName(QStringLiteral("What to change"));
+    m_tabs->addTab(m_whatIf, QStringLiteral("&What to Change"));
+    // The chart is drawn when it is looked at: typing stays quick, and so does start-up.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { refreshChart(); });
 
     auto *top = new QWidget;
     auto *topLayout = new QVBoxLayout(top);
@@ -158,6 +168,9 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         refreshStatus();
+        const QModelIndex current = m_table->currentIndex();
+        m_whatIf->setRow(current.isValid() && !m_model->isNewRow(current.row()) ? current.row()
+                                                                                : -1);
     });
     connect(m_table, &TaskTableView::clearRequested, this, &JobWindow::clearSelection);
 
@@ -431,6 +444,8 @@ void JobWindow::refresh(bool)
         m_cliBand->hide();
     }
     m_cli->setAccessibleDescription(m_cli->toolTip());
+    m_chartStale = true;
+    refreshChart();
     refreshStatus();
     refreshTitle();
 }
@@ -487,6 +502,14 @@ void JobWindow::refreshStatus()
                 : QStringLiteral("%1 cells keep the job from being computed").arg(issues.size()));
     } else {
         m_status->setText(QString());
+    }
+}
+
+void JobWindow::refreshChart()
+{
+    if (m_chartStale && m_tabs->currentWidget() == m_chart) {
+        m_chart->display(m_document->draft(), m_document->evaluation());
+        m_chartStale = false;
     }
 }
 

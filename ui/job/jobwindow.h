@@ -21,8 +21,10 @@ class QTextBrowser;
 
 namespace sarkelo::jobwin {
 
+class JobChart;
 class Recovery;
 class TaskTableModel;
+class WhatIfPanel;
 class TaskTableView;
 struct RecoveredWork;
 
@@ -45,6 +47,8 @@ public:
     TaskTableView *table() { return m_table; }
     TaskTableModel *model() { return m_model; }
     Recovery *recovery() { return m_recovery; }
+    WhatIfPanel *whatIf() { return m_whatIf; }
+    JobChart *chart() { return m_chart; }
 
     // Opens a job file in this window, asking first about unsaved changes. A file that cannot
     // be read shows the reader's error and leaves the window as it was.
@@ -78,6 +82,7 @@ private:
     void refreshFields();
     void refreshTitle();
     void refreshStatus();
+    void refreshChart();
     void refreshRecentMenu();
     void addRecent(const QString &path);
     bool writeTo(const QString &path);
@@ -105,6 +110,9 @@ private:
     QLabel *m_cliBand = nullptr;
     QTabWidget *m_tabs = nullptr;
     QTextBrowser *m_results = nullptr;
+    JobChart *m_chart = nullptr;
+    WhatIfPanel *m_whatIf = nullptr;
+    bool m_chartStale = true;
     QLabel *m_status = nullptr;
     QMenu *m_recentMenu = nullptr;
     bool m_refreshing = false;
