@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace sarkelo::jobwin {
 namespace {
@@ -109,7 +110,14 @@ void JobChart::display(const Draft &draft, const Evaluation &evaluation)
     axisX->append(categories);
     axisX->setLabelsColor(palette().color(QPalette::Text));
     auto *axisY = new QValueAxis;
-    axisY->setRange(0, highest);
+    // Ticks on round steps, so that the band limits fall on or between them where a reader
+    // expects.
+    const double step = highest <= 6 ? 0.5 : highest <= 12 ? 1.0 : std::ceil(highest / 10);
+    axisY->setRange(0, std::ceil(highest / step) * step);
+    axisY->setTickType(QValueAxis::TicksDynamic);
+    axisY->setTickAnchor(0);
+    axisY->setTickInterval(step);
+    axisY->setLabelFormat(QStringLiteral("%.1f"));
     axisY->setTitleText(QStringLiteral("lifting index"));
     axisY->setLabelsColor(palette().color(QPalette::Text));
     axisY->setTitleBrush(palette().text());
