@@ -177,8 +177,8 @@ struct Redesigner
     // The largest x in [low, high] whose multiplier fits, for a multiplier that falls as x
     // grows; guess is the closed-form answer, corrected here for rounding.
     template<typename Multiplier>
-    std::optional<double>
-    largest(Factor factor, Multiplier multiplier, double low, double high, double guess) const
+    std::optional<double> largest(
+        Factor factor, Multiplier multiplier, double low, double high, double guess) const
     {
         if (fits(factor, multiplier(high))) {
             return high;
@@ -204,8 +204,10 @@ struct Redesigner
     }
 };
 
-std::array<RedesignTarget, kTargetCount>
-redesign(const Job &job, const Task &task, const TaskEnd &end, const EndResult &governing)
+std::array<RedesignTarget, kTargetCount> redesign(const Job &job,
+                                                  const Task &task,
+                                                  const TaskEnd &end,
+                                                  const EndResult &governing)
 {
     const Units units = job.units;
     const eq::UnitSystem &system = eq::unitSystem(units);
@@ -445,6 +447,9 @@ struct Composite
                     chosen = k;
                     firstMember = member;
                 }
+            }
+            if (!chosen) {
+                return false; // cannot happen: best[s] is one of the values weighed
             }
             ordered.push_back(group[static_cast<std::size_t>(firstMember)]);
             s += kinds[*chosen].stride;
@@ -951,7 +956,7 @@ std::string describe(Rule rule, Units units)
                "1/FM(F1+...+Fk-1)), sub-tasks ordered by STLI, highest first; each FM at the "
                "job's duration, in the low-lift column once any sub-task up to k lifts from "
                "below "
-               + low + " (Waters, Lu and Occhipinti 2007)";
+               + low + " (NIOSH Applications Manual 1994)";
     case Rule::CompositeTie:
         return "sub-tasks with equal STLIs were tried in every order; the highest CLI is given, "
                "with the first such order in input order";

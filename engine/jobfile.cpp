@@ -101,8 +101,9 @@ public:
 
     // One of a fixed set of words; the first is the default when the field may be left out.
     template<typename Enum, std::size_t N>
-    Enum
-    choice(std::string_view key, const std::array<std::string_view, N> &words, bool required) const
+    Enum choice(std::string_view key,
+                const std::array<std::string_view, N> &words,
+                bool required) const
     {
         const Json *value = find(key);
         if (!value) {

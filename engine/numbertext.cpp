@@ -46,8 +46,8 @@ std::optional<std::string_view> matchNumber(std::string_view text, bool &negativ
     bool sawDigit = false;
     bool sawPoint = false;
     bool sawNonZero = false;
-    long integerDigits = 0;  // significant digits before the point
-    long leadingZeros = 0;   // zeros after the point before the first significant digit
+    long integerDigits = 0; // significant digits before the point
+    long leadingZeros = 0;  // zeros after the point before the first significant digit
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (isDigit(c)) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (`run`) or testing (`test`) needs, when any is
-# missing; quick when nothing is.
+# Installs the Debian packages that building (`run`), testing (`test`), the format and static
+# checks (`lint`) or all of CI (`proof`) need, when any is missing; quick when nothing is.
 set -euo pipefail
 
 build=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
@@ -10,12 +10,15 @@ testing=(poppler-utils xvfb xauth cups printer-driver-cups-pdf desktop-file-util
          libxml2-utils python3-jsonschema)
 # CI's fuzzers need clang with libFuzzer; the benchmark script times with hyperfine and time.
 proving=(clang libclang-rt-14-dev hyperfine time)
+# The format and static-analysis gates.
+linting=(clang-format clang-tidy)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;
 test) wanted=("${build[@]}" "${testing[@]}") ;;
-proof) wanted=("${build[@]}" "${testing[@]}" "${proving[@]}") ;;
-*) echo "usage: $0 run|test|proof" >&2; exit 2 ;;
+lint) wanted=("${linting[@]}") ;;
+proof) wanted=("${build[@]}" "${testing[@]}" "${proving[@]}" "${linting[@]}") ;;
+*) echo "usage: $0 run|test|lint|proof" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -4,5 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/deps.sh test
+# The format check takes a second; where clang-format is missing CI still runs it.
+if command -v clang-format >/dev/null; then
+    tools/format.sh --check
+fi
 tools/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -52,9 +52,7 @@ protected:
     // What the main window's About command does.
     QPointer<AboutWindow> openAbout()
     {
-        m_main.setEnabled(false);
-        QPointer<AboutWindow> about = new AboutWindow(&m_main);
-        about->show();
+        QPointer<AboutWindow> about = AboutWindow::open(&m_main);
         // The native window turns active first; the application follows a few events later.
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == about; }));
         return about;
@@ -231,9 +229,8 @@ TEST_F(AboutWindowTest, ClosingAfterTheMainWindowIsGoneIsHarmless)
     auto *main = new QWidget;
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    main->setEnabled(false);
-    QPointer<AboutWindow> about = new AboutWindow(main);
-    about->show();
+    QPointer<AboutWindow> about = AboutWindow::open(main);
+    ASSERT_FALSE(main->isEnabled());
     delete main;
 
     about->cmdOk_Click();

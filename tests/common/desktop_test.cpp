@@ -1,4 +1,5 @@
 #include "desktop.h"
+
 #include "modcommon.h"
 #include "qtgtest.h"
 
@@ -21,9 +22,8 @@ TEST(OpenDocument, MissingFileFailsAtOnce)
 {
     QObject context;
     std::optional<bool> opened;
-    desktop().openDocument(QStringLiteral("/nonexistent/Sarkelo.pdf"), &context, [&](bool ok) {
-        opened = ok;
-    });
+    desktop().openDocument(
+        QStringLiteral("/nonexistent/Sarkelo.pdf"), &context, [&](bool ok) { opened = ok; });
     ASSERT_TRUE(opened.has_value());
     EXPECT_FALSE(*opened);
 }

@@ -76,7 +76,21 @@ INSTANTIATE_TEST_SUITE_P(Rows,
                          FrequencyTable,
                          testing::Range<std::size_t>(0, 18),
                          [](const testing::TestParamInfo<std::size_t> &info) {
-                             return "Row" + std::to_string(info.param);
+                             // Each row is named after its frequency: "AtMost0_2PerMinute".
+                             std::string name;
+                             for (const char c :
+                                  std::string(kFrequencyTable[info.param].frequency)) {
+                                 if (c == '<') {
+                                     name += "AtMost";
+                                 } else if (c == '>') {
+                                     name += "Over";
+                                 } else if (c == '.') {
+                                     name += '_';
+                                 } else if (c != '=') {
+                                     name += c;
+                                 }
+                             }
+                             return name + "PerMinute";
                          });
 
 TEST(FrequencyTable, TextsOutsideTheSeriesChangeNothing)

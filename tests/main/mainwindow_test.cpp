@@ -7,6 +7,7 @@
 #include "modcommon.h"
 #include "qtgtest.h"
 #include "recordingdesktop.h"
+#include "recordingmessagebox.h"
 #include "reportwindow.h"
 
 #include <QAction>
@@ -24,34 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 namespace sarkelo {
 namespace {
-
-class RecordingMessageBox final : public MessageBox
-{
-public:
-    void show(QWidget *, const QString &text) override
-    {
-        texts.push_back(text);
-        // What has the focus while the box is up: it must not have taken any on its own.
-        if (whileShown) {
-            whileShown();
-        }
-    }
-
-    QStringList texts;
-    std::function<void()> whileShown;
-};
 
 class MainWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        setMessageBox(&m_messages);
         setDesktop(&m_desktop);
         m_window = new MainWindow;
         m_window->show();
@@ -67,7 +50,6 @@ protected:
             }
         }
         delete m_window;
-        setMessageBox(nullptr);
         setDesktop(nullptr);
     }
 

@@ -74,7 +74,7 @@ TEST_F(ManualTest, HasTitlePageContentsAndNumberedPages)
 
 TEST_F(ManualTest, ContentsPointAtTheirPagesAndNameEveryTab)
 {
-    // "3.2 Vertical ....... 7": a numbered heading, then its page number.
+    // "3.2 Vertical ....... 7": a heading, numbered or not, then its page number.
     const QString contents = runTool(QStringLiteral("pdftotext"),
                                      {QStringLiteral("-layout"),
                                       QStringLiteral("-f"),
@@ -84,7 +84,7 @@ TEST_F(ManualTest, ContentsPointAtTheirPagesAndNameEveryTab)
                                       kManual,
                                       QStringLiteral("-")});
     const QRegularExpression entry(
-        QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?\\s+\\S.*?)\\s{2,}(\\d+)\\s*$"),
+        QStringLiteral("^\\s*((?:\\d+(?:\\.\\d+)?\\s+)?\\S.*?)\\s{2,}(\\d+)\\s*$"),
         QRegularExpression::MultilineOption);
     QStringList headings;
     for (const QRegularExpressionMatch &match : entry.globalMatch(contents)) {
@@ -101,6 +101,7 @@ TEST_F(ManualTest, ContentsPointAtTheirPagesAndNameEveryTab)
         const QString heading = QStringLiteral("3.%1 %2").arg(++factor).arg(QLatin1String(tab));
         EXPECT_TRUE(headings.contains(heading)) << heading.toStdString();
     }
+    EXPECT_TRUE(headings.contains(QStringLiteral("References"))) << contents.toStdString();
 }
 
 TEST_F(ManualTest, ShowsTheIllustrationsAndTheLogo)
@@ -167,43 +168,116 @@ TEST_F(ManualTest, QuotesEveryLimitMessage)
     }
 }
 
+// The four pages with two modes, as the manual names their measurements.
+struct ApproximatedPage
+{
+    Option general;
+    Option choices[3]; // Good, Fair, Poor
+    Field measurement;
+    Field multiplier;
+    const char *symbol;     // "H"
+    const char *multiplied; // "HM"
+    const char *unit;       // written after the value: " cm"
+};
+const ApproximatedPage kApproximatedPages[] = {
+    {Option::optFrame1General,
+     {Option::optFrame1Option1, Option::optFrame1Option2, Option::optFrame1Option3},
+     Field::txtFrame1HL,
+     Field::txtFrame1HM,
+     "H",
+     "HM",
+     " cm"},
+    {Option::optFrame2General,
+     {Option::optFrame2Option1, Option::optFrame2Option2, Option::optFrame2Option3},
+     Field::txtFrame2VL,
+     Field::txtFrame2VM,
+     "V",
+     "VM",
+     " cm"},
+    {Option::optFrame3General,
+     {Option::optFrame3Option1, Option::optFrame3Option2, Option::optFrame3Option3},
+     Field::txtFrame3VTDV,
+     Field::txtFrame3DM,
+     "D",
+     "DM",
+     " cm"},
+    {Option::optFrame4General,
+     {Option::optFrame4Option1, Option::optFrame4Option2, Option::optFrame4Option3},
+     Field::txtFrame4AA,
+     Field::txtFrame4AM,
+     "A",
+     "AM",
+     "\u00b0"},
+};
+
+// What a choice writes: its representative measurement and its fixed multiplier.
+std::pair<std::string, std::string> choiceTexts(const ApproximatedPage &page, Option choice)
+{
+    RecordingHost host;
+    Assessment assessment{host};
+    assessment.ApplyStartupDefaults();
+    assessment.click(page.general);
+    assessment.select(choice);
+    return {assessment.text(page.measurement), assessment.text(page.multiplier)};
+}
+
+// What the formula makes of a measurement typed in Exact mode.
+std::string formulaText(const ApproximatedPage &page, const std::string &measurement)
+{
+    RecordingHost host;
+    Assessment assessment{host};
+    assessment.ApplyStartupDefaults();
+    assessment.setText(page.measurement, measurement);
+    assessment.lostFocus(page.measurement);
+    EXPECT_TRUE(host.messages.empty()) << measurement;
+    return assessment.text(page.multiplier);
+}
+
 TEST_F(ManualTest, ApproximationTablesHoldTheChoicesValues)
 {
-    struct Page
-    {
-        Option general;
-        Option choices[3];
-        Field measurement;
-        Field multiplier;
-    };
-    const Page pages[] = {
-        {Option::optFrame1General,
-         {Option::optFrame1Option1, Option::optFrame1Option2, Option::optFrame1Option3},
-         Field::txtFrame1HL,
-         Field::txtFrame1HM},
-        {Option::optFrame2General,
-         {Option::optFrame2Option1, Option::optFrame2Option2, Option::optFrame2Option3},
-         Field::txtFrame2VL,
-         Field::txtFrame2VM},
-        {Option::optFrame3General,
-         {Option::optFrame3Option1, Option::optFrame3Option2, Option::optFrame3Option3},
-         Field::txtFrame3VTDV,
-         Field::txtFrame3DM},
-        {Option::optFrame4General,
-         {Option::optFrame4Option1, Option::optFrame4Option2, Option::optFrame4Option3},
-         Field::txtFrame4AA,
-         Field::txtFrame4AM},
-    };
-    for (const Page &page : pages) {
-        Fresh fresh;
-        fresh.assessment.click(page.general);
+    for (const ApproximatedPage &page : kApproximatedPages) {
         for (Option choice : page.choices) {
-            fresh.assessment.select(choice);
-            // A row of the table: situation, measurement written, multiplier.
-            expectInManual(fresh.assessment.text(page.measurement) + " "
-                           + fresh.assessment.text(page.multiplier) + " ");
+            // A row of the table: choice, measurement written, multiplier, what it stands for.
+            const auto [measurement, multiplier] = choiceTexts(page, choice);
+            expectInManual(measurement + " " + multiplier + " ");
         }
     }
+}
+
+TEST_F(ManualTest, FairAndPoorAreDescribedByTheValuesTheyWrite)
+{
+    for (const ApproximatedPage &page : kApproximatedPages) {
+        for (auto [choice, name] :
+             {std::pair{page.choices[1], "Fair"}, std::pair{page.choices[2], "Poor"}}) {
+            const auto [measurement, multiplier] = choiceTexts(page, choice);
+            expectInManual(std::string(name) + " writes " + page.symbol + " = " + measurement
+                           + page.unit + ", " + page.multiplied + " " + multiplier);
+        }
+    }
+    // The heights the Vertical page's choices are compared with: Poor (175 cm) is not a floor
+    // lift, and Fair (87.5 cm) is kinder than the shoulders or the knees.
+    const ApproximatedPage &vertical = kApproximatedPages[1];
+    for (const char *height : {"0", "150", "50"})
+        expectInManual(std::string("V = ") + height + " cm gives VM "
+                       + formulaText(vertical, height));
+}
+
+TEST_F(ManualTest, FixedMultipliersAreTheFormulaCutToThreeDecimals)
+{
+    for (const ApproximatedPage &page : kApproximatedPages) {
+        for (Option choice : page.choices) {
+            const auto [measurement, fixed] = choiceTexts(page, choice);
+            const std::string exact = formulaText(page, measurement);
+            const std::size_t point = fixed.find('.');
+            EXPECT_TRUE(point == std::string::npos || fixed.size() - point - 1 <= 3) << fixed;
+            const double cut = std::stod(exact) - std::stod(fixed);
+            EXPECT_GT(cut, -1e-12) << page.symbol << " = " << measurement << ": " << exact;
+            EXPECT_LT(cut, 0.001) << page.symbol << " = " << measurement << ": " << exact;
+        }
+    }
+    // The manual's own example of the difference.
+    const ApproximatedPage &horizontal = kApproximatedPages[0];
+    expectInManual("the formula at 31.5 cm gives " + formulaText(horizontal, "31.5"));
 }
 
 TEST_F(ManualTest, FrequencyAndCouplingTablesMatchTheProgram)

@@ -4,9 +4,9 @@
 #include "assessment.h"
 #include "eventsequence.h"
 #include "mainwindow.h"
-#include "messagebox.h"
 #include "qtgtest.h"
 #include "recordinghost.h"
+#include "recordingmessagebox.h"
 #include "reportprinter.h"
 #include "reportwindow.h"
 
@@ -86,31 +86,18 @@ TEST(BigInputs, ReportLaysOutAndPrintsAMebibyteDescriptionOnOnePage)
     EXPECT_EQ(pdfPages(path), 1);
 }
 
-class RecordingMessageBox final : public MessageBox
-{
-public:
-    void show(QWidget *, const QString &text) override { texts.push_back(text); }
-
-    QStringList texts;
-};
-
 // The calculator window as the user has it, with pastes going through the clipboard and Ctrl+V.
 class BigPastes : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        setMessageBox(&m_messages);
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     }
 
-    void TearDown() override
-    {
-        m_window.reset();
-        setMessageBox(nullptr);
-    }
+    void TearDown() override { m_window.reset(); }
 
     template<class T = QWidget>
     T *find(const char *name) const

@@ -7,8 +7,8 @@
 #include "controls.h"
 #include "eventsequence.h"
 #include "mainwindow.h"
-#include "messagebox.h"
 #include "qtgtest.h"
+#include "recordingmessagebox.h"
 #include "reportprinter.h"
 #include "reportwindow.h"
 
@@ -35,13 +35,6 @@ namespace {
 
 constexpr int kSequencesPerSeedBlock = 25;
 constexpr int kActionsPerSequence = 60;
-
-class AnsweringMessageBox final : public MessageBox
-{
-public:
-    void show(QWidget *, const QString &) override { ++shown; }
-    int shown = 0;
-};
 
 // What the window shows differs from the assessment: the first difference found, or nothing.
 std::string viewDrift(const MainWindow &window)
@@ -150,16 +143,11 @@ class WindowSequences : public testing::TestWithParam<int>
 protected:
     void SetUp() override
     {
-        setMessageBox(&m_messages);
         // Enter on the focused "Print Preview" opens a report; nothing here may reach a printer.
         setReportPrinter([] { return std::unique_ptr<QPrinter>(); });
     }
 
-    void TearDown() override
-    {
-        setReportPrinter({});
-        setMessageBox(nullptr);
-    }
+    void TearDown() override { setReportPrinter({}); }
 
     // Reports opened along the way close with their sequence.
     static void closeReports()
@@ -172,7 +160,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    AnsweringMessageBox m_messages;
+    RecordingMessageBox m_messages; // messages are answered at once
 };
 
 TEST_P(WindowSequences, ShowExactlyTheAssessmentAfterEveryAction)

@@ -39,6 +39,7 @@ const char kStyle[] = R"(
     .screen { font-family: 'Liberation Mono'; }
     .note { background-color: #fff6e0; }
     .toc1 { font-weight: bold; }
+    .ref { margin-left: 24px; text-indent: -24px; margin-bottom: 8px; }
 )";
 
 int fail(const QString &message)

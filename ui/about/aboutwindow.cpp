@@ -59,6 +59,16 @@ QString descriptionText()
 
 } // namespace
 
+AboutWindow *AboutWindow::open(QWidget *mainWindow)
+{
+    if (mainWindow) {
+        mainWindow->setEnabled(false);
+    }
+    auto *about = new AboutWindow(mainWindow);
+    about->show();
+    return about;
+}
+
 AboutWindow::AboutWindow(QWidget *mainWindow)
     : m_mainWindow(mainWindow)
 {

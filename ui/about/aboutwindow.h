@@ -9,18 +9,19 @@ class QPushButton;
 
 namespace sarkelo {
 
-// The About window. It does not own the main window; whenever it closes, however the close was
-// asked for, it enables the main window again and brings it to the front. It deletes itself
-// when closed.
+// The About window. It does not own the main window, but it owns the protocol between them:
+// opening it disables the main window, and whenever it closes, however the close was asked for,
+// it enables the main window again and brings it to the front. It deletes itself when closed.
 //
-// It is a top-level window of its own, never a child of the main window: the caller disables
-// the main window while it is open, and a child would be disabled with it.
+// It is a top-level window of its own, never a child of the main window: a child would be
+// disabled with the main window.
 class AboutWindow final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit AboutWindow(QWidget *mainWindow);
+    // Disables the main window and shows a new About window over it.
+    static AboutWindow *open(QWidget *mainWindow);
 
     // The load procedure: the description headed by the version, and the title.
     void Form_Load();
@@ -40,6 +41,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    explicit AboutWindow(QWidget *mainWindow);
+
     void Form_QueryUnload();
     void showMainWindow();
     void fitDescription();

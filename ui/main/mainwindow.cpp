@@ -385,8 +385,7 @@ void MainWindow::mnuOpenHelp_Click()
 
 void MainWindow::mnuAbout_Click()
 {
-    setEnabled(false);
-    (new AboutWindow(this))->show();
+    AboutWindow::open(this);
 }
 
 } // namespace sarkelo

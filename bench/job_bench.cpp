@@ -1,0 +1,99 @@
+// The job evaluation at batch scale: the command-line program assesses millions of single-task
+// rows, so one task with both ends must stay near 100 ns and allocate no text; a composite index
+// over ten sub-tasks must stay under 5 us.
+
+#include "job.h"
+#include "jobfile.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace sarkelo::job {
+namespace {
+
+Task sampleTask(int i)
+{
+    Task task;
+    task.name = "Task " + std::to_string(i);
+    task.weight = 8.0 + i;
+    task.maxWeight = 10.0 + i;
+    task.frequency = (i + 1) * 300'000;
+    task.origin = {30.0 + (2 * i), 40.0 + (5 * i), 15.0, Coupling::Fair};
+    task.destination = TaskEnd{45.0, 120.0 - (3 * i), 30.0, Coupling::Good};
+    task.significantControl = i % 2 == 0;
+    return task;
+}
+
+Job sampleJob(int tasks)
+{
+    Job job;
+    job.duration = Duration::Moderate;
+    for (int i = 0; i < tasks; ++i) {
+        job.tasks.push_back(sampleTask(i));
+    }
+    return job;
+}
+
+void SingleTaskBothEnds(benchmark::State &state)
+{
+    const Job job = sampleJob(1);
+    for (auto _ : state) {
+        TaskResult result = evaluateTask(job, job.tasks[0]);
+        benchmark::DoNotOptimize(result.stli);
+    }
+}
+BENCHMARK(SingleTaskBothEnds);
+
+void CompositeTenSubTasks(benchmark::State &state)
+{
+    const Job job = sampleJob(10);
+    for (auto _ : state) {
+        JobResult result = evaluate(job);
+        benchmark::DoNotOptimize(result.cli);
+    }
+}
+BENCHMARK(CompositeTenSubTasks);
+
+// Ten sub-tasks with the same STLI that differ in frequency and maximum weight: every order is
+// weighed.
+void CompositeTenTiedSubTasks(benchmark::State &state)
+{
+    Job job = sampleJob(10);
+    for (Task &task : job.tasks) {
+        task.destination.reset();
+        task.distance = 40.0;
+        task.origin = {30.0, 60.0, 0.0, Coupling::Good};
+        Job alone = job;
+        alone.tasks = {task};
+        task.weight = 0.9 * evaluateTask(alone, task).strwl;
+    }
+    for (auto _ : state) {
+        JobResult result = evaluate(job);
+        benchmark::DoNotOptimize(result.cli);
+    }
+}
+BENCHMARK(CompositeTenTiedSubTasks);
+
+void ReadJobFileTenSubTasks(benchmark::State &state)
+{
+    const std::string text = writeJob(sampleJob(10));
+    for (auto _ : state) {
+        auto job = readJob(text);
+        benchmark::DoNotOptimize(job.index());
+    }
+}
+BENCHMARK(ReadJobFileTenSubTasks);
+
+void ResultJsonTenSubTasks(benchmark::State &state)
+{
+    const Job job = sampleJob(10);
+    const JobResult result = evaluate(job);
+    for (auto _ : state) {
+        std::string text = resultJson(job, result);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(ResultJsonTenSubTasks);
+
+} // namespace
+} // namespace sarkelo::job

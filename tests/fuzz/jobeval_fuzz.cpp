@@ -1,0 +1,20 @@
+// libFuzzer target: jobs built from any bytes (random, identical or tied sub-tasks) and the
+// invariants of their evaluation.
+
+#include "jobproperties.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    if (const auto failure = sarkelo::proof::checkJobEvaluation(bytes); !failure.empty()) {
+        std::fprintf(stderr, "property failed: %s\n", failure.c_str());
+        std::abort();
+    }
+    return 0;
+}
