@@ -1,8 +1,10 @@
 #include "jobwindow.h"
 
+#include "desktop.h"
 #include "jobchart.h"
 #include "jobfile.h"
 #include "qtgtest.h"
+#include "recordingdesktop.h"
 #include "recordingprompts.h"
 #include "recovery.h"
 #include "resultstext.h"
@@ -19,9 +21,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,10 +91,10 @@ class JobWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().remove(QStringLiteral("recentFiles"));
-        setPrompts(&prompts);
         ASSERT_TRUE(dir.isValid());
+        // Settings of this test alone: ctest runs other tests beside it.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        setPrompts(&prompts);
         window = makeWindow();
     }
 
@@ -481,6 +483,32 @@ TEST_F(JobWindowTest, TheChartShowsEachStliAndTheCliInTheirBands)
     EXPECT_FALSE(cliBar.exact);
     EXPECT_EQ(cliBar.value, notComputable.cliLowerBound.value_or(0));
     EXPECT_EQ(cliBar.band, job::Band5::NotComputable);
+}
+
+TEST_F(JobWindowTest, F1OpensTheManualsChapterOnTheJobWindow)
+{
+    RecordingDesktop recording;
+    setDesktop(&recording);
+    QTest::keyClick(window, Qt::Key_F1);
+    recording.opens = false;
+    window->findChild<QAction *>(QStringLiteral("actManual"))->trigger();
+    setDesktop(nullptr);
+    ASSERT_EQ(recording.documents.size(), 2);
+    EXPECT_EQ(recording.documents[0],
+              QCoreApplication::applicationDirPath() + QStringLiteral("/SarkeloJobAnalysis.pdf"));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("SarkeloJobAnalysis.pdf")));
+
+    // The chapter the build typesets beside the program is this window's.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral(SARKELO_JOB_MANUAL_PDF), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString chapter = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(chapter.contains(QStringLiteral("The job analysis window")))
+        << chapter.left(400).toStdString();
+    EXPECT_TRUE(chapter.contains(QStringLiteral("What to change")));
+    EXPECT_FALSE(chapter.contains(QStringLiteral("The six factor pages")));
 }
 
 } // namespace

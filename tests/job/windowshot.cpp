@@ -66,7 +66,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     window.table()->setCurrentIndex(window.model()->index(1, 1));
-    window.findChild<QTabWidget *>(QStringLiteral("resultTabs"))->setCurrentIndex(QString::fromLocal8Bit(argv[3]).toInt());
+    window.findChild<QTabWidget *>(QStringLiteral("resultTabs"))
+        ->setCurrentIndex(QString::fromLocal8Bit(argv[3]).toInt());
     const QString out = QString::fromLocal8Bit(argv[4]);
     QTimer::singleShot(1500, &window, [&window, out] {
         window.grab().save(out);

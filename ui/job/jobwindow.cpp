@@ -1,7 +1,9 @@
 #include "jobwindow.h"
 
+#include "desktop.h"
 #include "jobchart.h"
 #include "jobfile.h"
+#include "modcommon.h"
 #include "prompts.h"
 #include "recovery.h"
 #include "resultstext.h"
@@ -797,7 +799,19 @@ void JobWindow::pasteClipboard()
     }
 }
 
-void JobWindow::openManual() {}
+void JobWindow::openManual()
+{
+    // The chapter on this window, typeset on its own beside the program and the whole manual.
+    const QString chapter = ProgramDirectory() + QStringLiteral("/SarkeloJobAnalysis.pdf");
+    desktop().openDocument(chapter, this, [this](bool opened) {
+        if (!opened) {
+            prompts().showError(this,
+                                QStringLiteral("Sarkelo Job Analysis"),
+                                QStringLiteral("Could not open the manual's chapter, "
+                                               "SarkeloJobAnalysis.pdf."));
+        }
+    });
+}
 
 void JobWindow::closeEvent(QCloseEvent *event)
 {
