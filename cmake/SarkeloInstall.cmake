@@ -4,8 +4,10 @@
 #
 #   PREFIX/lib/sarkelo/sarkelo, PREFIX/lib/sarkelo/Sarkelo.pdf
 #   PREFIX/bin/sarkelo -> ../lib/sarkelo/sarkelo
-#   PREFIX/share/applications/sarkelo.desktop
+#   PREFIX/share/applications/example.orvenna.Sarkelo.desktop
+#   PREFIX/share/metainfo/example.orvenna.Sarkelo.metainfo.xml
 #   PREFIX/share/icons/hicolor/NxN/apps/sarkelo.png, .../scalable/apps/sarkelo.svg
+#   PREFIX/share/man/man1/sarkelo.1.gz
 
 set(SARKELO_INSTALL_DIR lib/sarkelo)
 
@@ -19,7 +21,13 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)
 file(CREATE_LINK ../${SARKELO_INSTALL_DIR}/sarkelo ${launcher} SYMBOLIC)
 install(FILES ${launcher} DESTINATION bin)
 
-install(FILES ${PROJECT_SOURCE_DIR}/resources/sarkelo.desktop DESTINATION share/applications)
+# The desktop entry is named by the application's id, which the AppStream metainfo shares.
+set(SARKELO_APP_ID example.orvenna.Sarkelo)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/${SARKELO_APP_ID}.desktop
+        DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/${SARKELO_APP_ID}.metainfo.xml
+        DESTINATION share/metainfo)
+install(FILES ${SARKELO_MANPAGE} DESTINATION share/man/man1)
 foreach(size 16 32 48 64 128 256)
     install(FILES ${SARKELO_IMAGES_DIR}/icon${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps

@@ -6,7 +6,7 @@ resources=$1/resources
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-desktop-file-validate "$resources/sarkelo-job.desktop"
+desktop-file-validate "$resources/example.orvenna.SarkeloJob.desktop"
 xmllint --noout "$resources/sarkelo-job.xml"
 
 mkdir -p "$work/mime/packages" "$work/applications"
@@ -23,8 +23,8 @@ grep -qx '50:application/x-sarkelo-job:\*\.sarkelo-job' "$work/mime/globs2" \
 grep -q 'application/x-sarkelo-job' "$work/mime/types" \
     || { echo "the type is not in the database" >&2; exit 1; }
 
-desktop-file-install --dir="$work/applications" "$resources/sarkelo-job.desktop"
+desktop-file-install --dir="$work/applications" "$resources/example.orvenna.SarkeloJob.desktop"
 update-desktop-database "$work/applications"
-grep -qx 'application/x-sarkelo-job=sarkelo-job.desktop;' "$work/applications/mimeinfo.cache" \
+grep -qx 'application/x-sarkelo-job=example.orvenna.SarkeloJob.desktop;' "$work/applications/mimeinfo.cache" \
     || { echo "no desktop entry opens the type:" >&2; cat "$work/applications/mimeinfo.cache" >&2; exit 1; }
 echo "desktop entry and MIME type: valid and connected"

@@ -10,6 +10,7 @@
 #include "recordingmessagebox.h"
 #include "reportwindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -270,8 +271,8 @@ TEST_F(MainWindowTest, OptionClicksSwitchModesAndEnableTheirSide)
     EXPECT_FALSE(find<QAbstractButton>("optFrame1Exact")->isChecked());
     EXPECT_FALSE(edit("txtFrame1HL")->isEnabled());
     EXPECT_FALSE(find("lblFrame1cm")->isEnabled());
-    EXPECT_FALSE(find<GroupFrame>("Frame1Exact")->isCaptionEnabled());
-    EXPECT_TRUE(find<GroupFrame>("Frame1General")->isCaptionEnabled());
+    EXPECT_FALSE(find("Frame1Exact")->isEnabled());
+    EXPECT_TRUE(find("Frame1General")->isEnabled());
     EXPECT_TRUE(find("optFrame1Option2")->isEnabled());
     EXPECT_EQ(shown("txtFrame1HL"), QStringLiteral("25"));
 
@@ -543,13 +544,15 @@ TEST_F(MainWindowTest, PrintPreviewOpensOneReportAndRaisesItTheSecondTime)
     EXPECT_TRUE(QTest::qWaitForWindowActive(first));
 }
 
-// A few layout facts, in pixels at 15 twips a pixel.
+// A few layout facts, in pixels at 15 twips a pixel, from the top-left corner of the container
+// the layout names: the parent, or the group frame a control is laid over.
 struct PlacementCase
 {
     const char *name;
     QRect geometry;
     int fontPixels;
     bool bold;
+    const char *container = nullptr;
 };
 
 void PrintTo(const PlacementCase &c, std::ostream *out)
@@ -564,7 +567,9 @@ TEST_P(PlacementTest, StandsWhereTheLayoutPutsItInItsFont)
 {
     QWidget *widget = find(GetParam().name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), GetParam().geometry);
+    QWidget *container = GetParam().container ? find(GetParam().container) : widget->parentWidget();
+    const QPoint corner = widget->mapTo(m_window, QPoint()) - container->mapTo(m_window, QPoint());
+    EXPECT_EQ(QRect(corner, widget->size()), GetParam().geometry);
     EXPECT_EQ(widget->font().pixelSize(), GetParam().fontPixels);
     EXPECT_EQ(widget->font().bold(), GetParam().bold);
     EXPECT_EQ(widget->font().family(), QStringLiteral("MS Sans Serif"));
@@ -581,7 +586,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"Frame3", {13, 164, 537, 401}, 11, false},
                       PlacementCase{"Frame2General", {16, 88, 505, 297}, 11, true},
                       PlacementCase{"optFrame5Medium", {24, 56, 201, 17}, 11, false},
-                      PlacementCase{"lblFrame4Deg", {240, 24, 9, 17}, 18, false},
+                      PlacementCase{"lblFrame4Deg", {240, 24, 9, 17}, 18, false, "Frame4Exact"},
+                      PlacementCase{"txtFrame1HM", {400, 24, 30, 19}, 11, false, "Frame1Exact"},
                       PlacementCase{"Shape2", {-3, 84, 625, 2}, 11, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -604,6 +610,180 @@ TEST_F(MainWindowTest, TheWindowHasAFixedClientAreaAMenuAndNoMaximiseButton)
     EXPECT_EQ(find("optFrame5Short")->toolTip(), QStringLiteral("Less than 1 hour"));
     EXPECT_EQ(find<QAbstractButton>("optFrame5Medium")->text(),
               QStringLiteral("Medium (between 1 && 2 hours)"));
+}
+
+// The controls of each page's Exact frame: the measurement field, its unit (disabled with it on
+// the first page only), and the multiplier field and caption that stay enabled in either mode.
+struct ModePage
+{
+    int page;
+    const char *measurement;
+    const char *unit;
+    const char *multiplier;
+    const char *multiplierCaption;
+};
+
+const ModePage kModePages[] = {
+    {1, "txtFrame1HL", "lblFrame1cm", "txtFrame1HM", "lblFrame1HM"},
+    {2, "txtFrame2VL", "lblFrame2cm", "txtFrame2VM", "lblFrame2VM"},
+    {3, "txtFrame3VTDV", "lblFrame3cm", "txtFrame3DM", "lblFrame3DM"},
+    {4, "txtFrame4AA", "lblFrame4Deg", "txtFrame4AM", "lblFrame4AM"},
+};
+
+QAccessible::State accessibleState(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->state() : QAccessible::State{};
+}
+
+TEST_F(MainWindowTest, EachModeFrameIsDisabledInTheOtherModeAndTheMultiplierNever)
+{
+    for (const ModePage &p : kModePages) {
+        SCOPED_TRACE(p.page);
+        clickTab(p.page);
+        const QByteArray exact = QStringLiteral("Frame%1Exact").arg(p.page).toLatin1();
+        const QByteArray general = QStringLiteral("Frame%1General").arg(p.page).toLatin1();
+        for (const bool inGeneral : {false, true}) {
+            click(qPrintable(
+                QStringLiteral("optFrame%1%2")
+                    .arg(p.page)
+                    .arg(inGeneral ? QStringLiteral("General") : QStringLiteral("Exact"))));
+            EXPECT_EQ(find(exact)->isEnabled(), !inGeneral);
+            EXPECT_EQ(find(general)->isEnabled(), inGeneral);
+            EXPECT_EQ(edit(p.measurement)->isEnabled(), !inGeneral);
+            // Assistive technology hears the same.
+            EXPECT_EQ(accessibleState(find(exact)).disabled, inGeneral);
+            EXPECT_EQ(accessibleState(find(general)).disabled, !inGeneral);
+            EXPECT_EQ(accessibleState(find(p.measurement)).disabled, inGeneral);
+            EXPECT_EQ(find(p.unit)->isEnabled(), p.page > 1 || !inGeneral);
+            for (const char *kept : {p.multiplier, p.multiplierCaption}) {
+                EXPECT_TRUE(find(kept)->isEnabled()) << kept;
+                EXPECT_FALSE(accessibleState(find(kept)).disabled) << kept;
+            }
+        }
+    }
+}
+
+// A click as the window system delivers it: to whatever stands at that point of the window.
+void clickWindowAt(QWidget *window, QWidget *target, QPoint local = {8, 8})
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, local));
+}
+
+TEST_F(MainWindowTest, AClickIntoADisabledFrameChangesNothing)
+{
+    typeInto("txtFrame1HL", QStringLiteral("40"));
+    click("optFrame1General");
+    const QString before = focusName();
+    // Into the disabled Exact frame: its measurement field, the multiplier field laid over it,
+    // and the frame's own ground.
+    for (const char *target : {"txtFrame1HL", "txtFrame1HM", "lblFrame1HM", "Frame1Exact"}) {
+        clickWindowAt(m_window, find(target), {10, 30 < find(target)->height() ? 30 : 5});
+        EXPECT_EQ(focusName(), before) << target;
+    }
+    EXPECT_EQ(shown("txtFrame1HL"), QStringLiteral("25"));
+    EXPECT_EQ(shown("lblHM"), QStringLiteral("1"));
+
+    // Back in Exact mode the multiplier field takes a click again, and the General frame's
+    // choices take none.
+    click("optFrame1Exact");
+    clickWindowAt(m_window, find("txtFrame1HM"));
+    EXPECT_EQ(focusName(), QStringLiteral("txtFrame1HM"));
+    clickWindowAt(m_window, find("optFrame1Option3"));
+    EXPECT_FALSE(find<QAbstractButton>("optFrame1Option3")->isChecked());
+    EXPECT_EQ(shown("lblHM"), QStringLiteral("0.625"));
+    EXPECT_EQ(focusName(), QStringLiteral("txtFrame1HM"));
+}
+
+// Roles and names that assistive technology hears.
+struct AccessibleCase
+{
+    const char *control;
+    QAccessible::Role role;
+    const char *name; // nullptr: the control's value
+    const char *description;
+};
+
+void PrintTo(const AccessibleCase &c, std::ostream *out)
+{
+    *out << c.control;
+}
+
+class AccessibleTest : public MainWindowTest, public ::testing::WithParamInterface<AccessibleCase>
+{};
+
+TEST_P(AccessibleTest, IsAnnouncedByItsCaptionAndRole)
+{
+    QWidget *widget = find(GetParam().control);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), GetParam().role);
+    const QString name
+        = GetParam().name ? QString::fromUtf8(GetParam().name) : shown(GetParam().control);
+    EXPECT_EQ(face->text(QAccessible::Name), name);
+    EXPECT_EQ(face->text(QAccessible::Description), QString::fromUtf8(GetParam().description));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls,
+    AccessibleTest,
+    ::testing::Values(
+        AccessibleCase{
+            "txtWeightHandled", QAccessible::EditableText, "Weight Handled", "kilograms"},
+        AccessibleCase{"txtTaskDetails", QAccessible::EditableText, "Task Details", ""},
+        AccessibleCase{"txtFrame2VL",
+                       QAccessible::EditableText,
+                       "Vertical Location (V) : Where VM = 1 - (0.003|V - 75|)",
+                       "centimetres"},
+        AccessibleCase{"txtFrame4AM", QAccessible::EditableText, "Asymmetric Multiplier (AM)", ""},
+        AccessibleCase{"optFrame3General", QAccessible::RadioButton, "General Approximation", ""},
+        AccessibleCase{
+            "optFrame5Medium", QAccessible::RadioButton, "Medium (between 1 & 2 hours)", ""},
+        AccessibleCase{"cmdPrintPreview", QAccessible::Button, "Print Preview", ""},
+        AccessibleCase{"TabStrip1", QAccessible::PageTabList, "Horizontal", ""},
+        AccessibleCase{"updownFrame5", QAccessible::SpinBox, "Frequency (Lifts / min)", ""},
+        AccessibleCase{"lblRWLResult",
+                       QAccessible::StaticText,
+                       nullptr,
+                       "Recommended Weight Limit, kilograms"},
+        AccessibleCase{"lblCM", QAccessible::StaticText, nullptr, "Coupling Multiplier (CM)"}),
+    [](const auto &info) { return std::string(info.param.control); });
+
+TEST_F(MainWindowTest, EveryControlThatTakesTheFocusHasANameAndEveryResultADescription)
+{
+    int focusable = 0;
+    for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+        if (widget->focusPolicy() == Qt::NoFocus || widget->objectName().isEmpty()
+            || widget->focusProxy()) {
+            continue;
+        }
+        ++focusable;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(face, nullptr) << widget->objectName().toStdString();
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
+    }
+    EXPECT_GT(focusable, 40);
+    for (const char *result :
+         {"lblRWLResult", "lblLIResult", "lblHM", "lblVM", "lblDM", "lblAM", "lblFM", "lblCM"}) {
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(find(result))
+                         ->text(QAccessible::Description)
+                         .isEmpty())
+            << result;
+    }
+}
+
+TEST_F(MainWindowTest, TheSpinnerStepsTheFrequencyThroughItsAccessibleActions)
+{
+    clickTab(5);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(find("updownFrame5"));
+    ASSERT_NE(face, nullptr);
+    QAccessibleActionInterface *actions = face->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(shown("txtFrame5Frequency"), QStringLiteral("0.5"));
+    EXPECT_EQ(shown("lblFM"), QStringLiteral("0.97"));
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(shown("txtFrame5Frequency"), QStringLiteral("<=0.2"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // `cmake --install` into a temporary prefix: the program and its manual together, a launcher on
-// the PATH, the desktop entry and the themed icons.
+// the PATH, the desktop entry, the metainfo, the manual page and the themed icons; and the Debian
+// package with the same files.
 
 #include "pdftext.h"
 #include "qtgtest.h"
@@ -8,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,8 @@
 namespace {
 
 using sarkelo::test::runTool;
+
+const QString kAppId = QStringLiteral("example.orvenna.Sarkelo");
 
 class InstallTest : public testing::Test
 {
@@ -68,7 +74,7 @@ TEST_F(InstallTest, LauncherOnThePathLeadsToTheManual)
 
 TEST_F(InstallTest, DesktopEntryIsValidAndStartsTheLauncher)
 {
-    const QString entry = installed(QStringLiteral("share/applications/sarkelo.desktop"));
+    const QString entry = installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId));
     ASSERT_TRUE(QFileInfo::exists(entry));
     runTool(QStringLiteral("desktop-file-validate"), {entry});
 
@@ -96,6 +102,97 @@ TEST_F(InstallTest, IconsAreInTheHicolorThemeAtTheirSizes)
     }
     EXPECT_TRUE(QFileInfo::exists(
         installed(QStringLiteral("share/icons/hicolor/scalable/apps/sarkelo.svg"))));
+}
+
+TEST_F(InstallTest, MetainfoValidatesAndLaunchesTheDesktopEntry)
+{
+    const QString metainfo
+        = installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId));
+    ASSERT_TRUE(QFileInfo::exists(metainfo));
+    runTool(QStringLiteral("appstreamcli"),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+
+    QFile file(metainfo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString id;
+    QString launchable;
+    QStringList releases;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("id")) {
+            id = xml.readElementText();
+        } else if (xml.name() == QLatin1String("launchable")) {
+            launchable = xml.readElementText();
+        } else if (xml.name() == QLatin1String("release")) {
+            releases.append(xml.attributes().value(QLatin1String("version")).toString());
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(id, kAppId);
+    EXPECT_EQ(launchable, kAppId + QStringLiteral(".desktop"));
+    EXPECT_TRUE(QFileInfo::exists(installed(QStringLiteral("share/applications/") + launchable)));
+    // The newest release comes first, and it is this build's version.
+    ASSERT_FALSE(releases.isEmpty());
+    EXPECT_EQ(releases.front(), QStringLiteral(SARKELO_VERSION));
+}
+
+TEST_F(InstallTest, ManualPageRendersCleanlyWithTheVersionAndTheManualsPlace)
+{
+    const QString page = installed(QStringLiteral("share/man/man1/sarkelo.1.gz"));
+    ASSERT_TRUE(QFileInfo::exists(page));
+    QTemporaryFile source;
+    ASSERT_TRUE(source.open());
+    source.write(runTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), page}).toUtf8());
+    source.flush();
+
+    QProcess groff;
+    groff.start(QStringLiteral("groff"),
+                {QStringLiteral("-man"),
+                 QStringLiteral("-Tutf8"),
+                 QStringLiteral("-ww"),
+                 QStringLiteral("-P-cbou"),
+                 source.fileName()});
+    ASSERT_TRUE(groff.waitForFinished(60000));
+    EXPECT_EQ(groff.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(groff.readAllStandardError()), QString()) << "groff warned";
+    const QString text = QString::fromUtf8(groff.readAllStandardOutput()).simplified();
+    for (const QString &expected :
+         {QStringLiteral("sarkelo - calculator for the revised NIOSH lifting equation"),
+          QStringLiteral("Sarkelo " SARKELO_VERSION),
+          QStringLiteral("lib/sarkelo/Sarkelo.pdf")}) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    }
+}
+
+TEST(DebianPackage, HoldsTheInstalledLayoutUnderUsr)
+{
+    QTemporaryDir output;
+    runTool(QStringLiteral(SARKELO_CPACK_COMMAND),
+            {QStringLiteral("-G"),
+             QStringLiteral("DEB"),
+             QStringLiteral("-B"),
+             output.path(),
+             QStringLiteral("--config"),
+             QStringLiteral(SARKELO_BINARY_DIR "/CPackConfig.cmake")});
+    const QStringList packages
+        = QDir(output.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    ASSERT_EQ(packages.size(), 1) << packages.join(QLatin1Char(' ')).toStdString();
+    const QString listing
+        = runTool(QStringLiteral("dpkg-deb"),
+                  {QStringLiteral("--contents"), QDir(output.path()).filePath(packages.front())});
+    for (const QString &path :
+         {QStringLiteral("./usr/lib/sarkelo/sarkelo"),
+          QStringLiteral("./usr/lib/sarkelo/Sarkelo.pdf"),
+          QStringLiteral("./usr/bin/sarkelo -> ../lib/sarkelo/sarkelo"),
+          QStringLiteral("./usr/share/applications/%1.desktop").arg(kAppId),
+          QStringLiteral("./usr/share/metainfo/%1.metainfo.xml").arg(kAppId),
+          QStringLiteral("./usr/share/man/man1/sarkelo.1.gz"),
+          QStringLiteral("./usr/share/icons/hicolor/48x48/apps/sarkelo.png")}) {
+        EXPECT_TRUE(listing.contains(path)) << path.toStdString();
+    }
 }
 
 } // namespace

@@ -27,6 +27,11 @@ const Picture kPictures[] = {
     {"frame3.jpg", 485, 175, "jpeg"},
     {"frame4.jpg", 485, 182, "jpeg"},
     {"logo.png", 103, 125, "png"},
+    {"frame1@2x.jpg", 772, 346, "jpeg"},
+    {"frame2@2x.jpg", 800, 474, "jpeg"},
+    {"frame3@2x.jpg", 970, 350, "jpeg"},
+    {"frame4@2x.jpg", 970, 364, "jpeg"},
+    {"logo@2x.png", 206, 250, "png"},
     {"icon16.png", 16, 16, "png"},
     {"icon32.png", 32, 32, "png"},
     {"icon48.png", 48, 48, "png"},
@@ -78,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Resources,
                          [](const testing::TestParamInfo<Picture> &info) {
                              std::string name = info.param.name;
                              for (char &c : name) {
-                                 if (c == '.')
+                                 if (c == '.' || c == '@')
                                      c = '_';
                              }
                              return name;

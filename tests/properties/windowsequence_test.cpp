@@ -75,10 +75,7 @@ std::string viewDrift(const MainWindow &window)
     for (int i = 0; i < kControlCount; ++i) {
         const auto control = static_cast<Control>(i);
         const auto *widget = window.findChild<QWidget *>(QString::fromLatin1(controlName(control)));
-        // A group frame shows its flag on its caption, leaving what it holds as it is.
-        const auto *frame = qobject_cast<const GroupFrame *>(widget);
-        const bool shown = frame ? frame->isCaptionEnabled() : widget && widget->isEnabled();
-        if (!widget || shown != a.isEnabled(control)) {
+        if (!widget || widget->isEnabled() != a.isEnabled(control)) {
             return std::string(controlName(control)) + " is shown wrongly enabled or is missing";
         }
     }

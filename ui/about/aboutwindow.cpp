@@ -82,18 +82,18 @@ AboutWindow::AboutWindow(QWidget *mainWindow)
     setFont(msSansSerif());
     setFixedSize(twips(6870), twips(2655));
 
-    m_picOrvenna = new QLabel(this);
+    // The logo is drawn at its own size from the corner; until it is built in, the box is empty.
+    m_picOrvenna = new PictureBox(this, QStringLiteral(":/sarkelo/logo.png"));
     m_picOrvenna->setObjectName(QStringLiteral("picOrvenna"));
+    m_picOrvenna->setAccessibleName(QStringLiteral("Orvenna logo"));
     m_picOrvenna->setGeometry(twipsRect(120, 120, 1575, 1935));
     m_picOrvenna->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_picOrvenna->setLineWidth(1);
-    m_picOrvenna->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_picOrvenna->setFocusPolicy(Qt::TabFocus);
-    // The logo is drawn at its own size from the corner; until it is built in, the box is empty.
-    m_picOrvenna->setPixmap(loadPicture(QStringLiteral(":/sarkelo/logo.png")));
 
     m_txtAbout = new QPlainTextEdit(this);
     m_txtAbout->setObjectName(QStringLiteral("txtAbout"));
+    m_txtAbout->setAccessibleName(QStringLiteral("About Orvenna Sarkelo"));
     m_txtAbout->setGeometry(twipsRect(1920, 120, 4815, 1935));
     m_txtAbout->setReadOnly(true);
     // Read-only still lets the reader move through the text and select it from the keyboard.

@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Orvenna"));
     QApplication::setApplicationName(QStringLiteral("sarkelo-job"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sarkelo Job Analysis"));
-    QApplication::setDesktopFileName(QStringLiteral("sarkelo-job"));
+    QApplication::setDesktopFileName(QStringLiteral("example.orvenna.SarkeloJob"));
     sarkelo::installFontSubstitutes();
 
     QCommandLineParser parser;

@@ -1,7 +1,6 @@
 #include "controls.h"
 
-#include "pictures.h"
-
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,9 +13,126 @@
 
 namespace sarkelo {
 
+namespace {
+
+QToolButton *arrowButton(QWidget *parent, Qt::ArrowType arrow, const QString &name)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setArrowType(arrow);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(false);
+    return button;
+}
+
+// Assistive technology sees the spinner as one control, a spin box whose increase and decrease
+// actions press its arrows as a click would.
+class UpDownAccessible final : public QAccessibleWidget
+{
+public:
+    explicit UpDownAccessible(UpDown *spinner)
+        : QAccessibleWidget(spinner, QAccessible::SpinBox)
+    {}
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << increaseAction() << decreaseAction();
+    }
+
+    void doAction(const QString &action) override
+    {
+        const auto *spinner = static_cast<const UpDown *>(widget());
+        QWidget *arrow = action == increaseAction()   ? spinner->upButton()
+                         : action == decreaseAction() ? spinner->downButton()
+                                                      : nullptr;
+        if (auto *button = qobject_cast<QAbstractButton *>(arrow)) {
+            button->click();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+};
+
+// The toolkit tells a radio button from a check box by its automatic exclusivity, which these
+// options leave to the assessment: without this they would be announced as check boxes.
+class OptionAccessible final : public QAccessibleWidget
+{
+public:
+    explicit OptionAccessible(OptionButton *option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name || !option()->accessibleName().isEmpty()
+            || option()->text().isEmpty()) {
+            return QAccessibleWidget::text(kind);
+        }
+        // The caption as shown: "&&" is one "&", and a single "&" only marks the access key.
+        const QString caption = option()->text();
+        QString text;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption[i] == QLatin1Char('&') && ++i == caption.size()) {
+                break;
+            }
+            text += caption[i];
+        }
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = option()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} << QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction()) {
+            option()->click();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+
+private:
+    OptionButton *option() const { return static_cast<OptionButton *>(widget()); }
+};
+
+QAccessibleInterface *accessibleControl(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(UpDown::staticMetaObject.className())) {
+        if (auto *spinner = qobject_cast<UpDown *>(object)) {
+            return new UpDownAccessible(spinner);
+        }
+    }
+    if (className == QLatin1String(OptionButton::staticMetaObject.className())) {
+        if (auto *option = qobject_cast<OptionButton *>(object)) {
+            return new OptionAccessible(option);
+        }
+    }
+    return nullptr;
+}
+
+void installAccessibleControls()
+{
+    [[maybe_unused]] static const bool installed
+        = (QAccessible::installFactory(&accessibleControl), true);
+}
+
+} // namespace
+
 OptionButton::OptionButton(QWidget *parent)
     : QRadioButton(parent)
 {
+    installAccessibleControls();
     setAutoExclusive(false);
 }
 
@@ -81,24 +197,45 @@ GroupFrame::GroupFrame(QWidget *parent)
     : QGroupBox(parent)
 {}
 
-void GroupFrame::setCaptionEnabled(bool enabled)
+void GroupFrame::addOverlay(QWidget *control)
 {
-    if (m_captionEnabled != enabled) {
-        m_captionEnabled = enabled;
-        update();
+    m_overlays.emplace_back(control);
+    passClicksThroughOverlays();
+}
+
+void GroupFrame::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        passClicksThroughOverlays();
+    }
+    QGroupBox::changeEvent(event);
+}
+
+void GroupFrame::passClicksThroughOverlays()
+{
+    for (QWidget *control : m_overlays) {
+        if (control) {
+            control->setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
+        }
     }
 }
 
 void GroupFrame::paintEvent(QPaintEvent *)
 {
-    // An etched rectangle with the caption standing on its top edge, set in from the left.
+    // An etched rectangle with the caption standing on its top edge, set in from the left. The
+    // frame's own flag shows on its caption only: the outline and the caption's ground follow
+    // the window, greyed only while the window as a whole is disabled.
     QPainter painter(this);
+    const QWidget *holder = parentWidget();
+    const QPalette::ColorGroup outlineGroup = holder && !holder->isEnabled() ? QPalette::Disabled
+                                              : isActiveWindow()             ? QPalette::Active
+                                                                             : QPalette::Inactive;
     const QFontMetrics metrics(font());
     const int top = metrics.height() / 2;
     const QRect box = rect().adjusted(0, top, -2, -2);
-    painter.setPen(palette().color(QPalette::Dark));
+    painter.setPen(palette().color(outlineGroup, QPalette::Dark));
     painter.drawRect(box);
-    painter.setPen(palette().color(QPalette::Light));
+    painter.setPen(palette().color(outlineGroup, QPalette::Light));
     painter.drawRect(box.translated(1, 1));
 
     if (title().isEmpty()) {
@@ -107,30 +244,11 @@ void GroupFrame::paintEvent(QPaintEvent *)
     constexpr int kCaptionIndent = 8;
     const QRect caption(
         kCaptionIndent, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
-    painter.fillRect(caption, palette().color(QPalette::Window));
-    const QPalette::ColorGroup group = m_captionEnabled ? QPalette::Active : QPalette::Disabled;
+    painter.fillRect(caption, palette().color(outlineGroup, QPalette::Window));
+    const bool ownFlag = !testAttribute(Qt::WA_ForceDisabled);
+    const QPalette::ColorGroup group = ownFlag ? QPalette::Active : QPalette::Disabled;
     painter.setPen(palette().color(group, QPalette::WindowText));
     painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, title());
-}
-
-PictureBox::PictureBox(QWidget *parent, QString resource)
-    : QLabel(parent)
-    , m_resource(std::move(resource))
-{
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-
-void PictureBox::showEvent(QShowEvent *event)
-{
-    // A missing image shows nothing; it is looked for once.
-    if (!m_resource.isEmpty()) {
-        const QPixmap image = loadPicture(m_resource);
-        if (!image.isNull()) {
-            setPixmap(image);
-        }
-        m_resource.clear();
-    }
-    QLabel::showEvent(event);
 }
 
 LineWidget::LineWidget(QWidget *parent, QPoint from, QPoint to, QPalette::ColorRole colour)
@@ -152,26 +270,15 @@ void LineWidget::paintEvent(QPaintEvent *)
     painter.drawLine(m_from - origin, m_to - origin);
 }
 
-namespace {
-
-QToolButton *arrowButton(QWidget *parent, Qt::ArrowType arrow, const QString &name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setArrowType(arrow);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRaise(false);
-    return button;
-}
-
-} // namespace
-
 UpDown::UpDown(QWidget *parent)
     : QWidget(parent)
 {
+    installAccessibleControls();
     setFocusPolicy(Qt::TabFocus);
     auto *up = arrowButton(this, Qt::UpArrow, QStringLiteral("updownFrame5Up"));
     auto *down = arrowButton(this, Qt::DownArrow, QStringLiteral("updownFrame5Down"));
+    up->setAccessibleName(QStringLiteral("Up"));
+    down->setAccessibleName(QStringLiteral("Down"));
     connect(up, &QToolButton::clicked, this, &UpDown::upClicked);
     connect(down, &QToolButton::clicked, this, &UpDown::downClicked);
     m_up = up;

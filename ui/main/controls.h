@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QWidget>
@@ -55,8 +56,11 @@ private:
     KeyFilter m_keyFilter;
 };
 
-// A group frame whose caption can be greyed without disabling what it holds: the multiplier
-// field inside an inactive frame still shows its value normally.
+// A group frame. Disabled, it takes no input and nothing inside it does; its outline keeps its
+// look and only the caption turns grey, as the controls inside show their own state. Controls laid
+// over the frame as its siblings keep their own enabled state (the multiplier fields stay usable
+// in either mode), yet a click on them while the frame is disabled goes to the frame, as a click
+// on anything inside it would.
 class GroupFrame final : public QGroupBox
 {
     Q_OBJECT
@@ -64,34 +68,19 @@ class GroupFrame final : public QGroupBox
 public:
     explicit GroupFrame(QWidget *parent);
 
-    void setCaptionEnabled(bool enabled);
-    bool isCaptionEnabled() const { return m_captionEnabled; }
+    void addOverlay(QWidget *control);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    bool m_captionEnabled = true;
+    void passClicksThroughOverlays();
+
+    std::vector<QPointer<QWidget>> m_overlays;
 };
 
 // A straight line between two points of its parent; the widget spans the line's bounding box.
-// A picture box showing an embedded image at its own pixel size from the box's top-left
-// corner. The image is decoded when the box is first shown: three of the four pictures sit on
-// hidden pages, and decoding them at start-up costs time and memory for nothing.
-class PictureBox final : public QLabel
-{
-    Q_OBJECT
-
-public:
-    PictureBox(QWidget *parent, QString resource);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    QString m_resource;
-};
-
 class LineWidget final : public QWidget
 {
     Q_OBJECT

@@ -15,7 +15,7 @@ FactorPage::FactorPage(QWidget *clientArea, int page, FormBuilder &builder)
     setFont(msSansSerif());
     hide();
     builder.add(this, kNoTab);
-    builder.build(this, pageTable(page));
+    builder.build(this, pageTable(page), overlaidControls());
 }
 
 } // namespace sarkelo

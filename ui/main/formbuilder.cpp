@@ -1,6 +1,7 @@
 #include "formbuilder.h"
 
 #include "controls.h"
+#include "pictures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -135,18 +136,30 @@ QWidget *FormBuilder::create(QWidget *parent, const ControlSpec &spec)
     return nullptr;
 }
 
-void FormBuilder::build(QWidget *container, std::span<const ControlSpec> table)
+void FormBuilder::build(QWidget *container,
+                        std::span<const ControlSpec> table,
+                        std::span<const char *const> overlaid)
 {
     std::vector<QWidget *> options;
     std::vector<QLabel *> captions;
     for (const ControlSpec &spec : table) {
         QWidget *parent = spec.in ? m_byName.value(QString::fromLatin1(spec.in)) : container;
         Q_ASSERT(parent);
-        QWidget *widget = create(parent, spec);
-        Q_ASSERT(widget);
         const QString name = QString::fromLatin1(spec.name);
+        GroupFrame *under = nullptr;
+        if (std::ranges::any_of(overlaid,
+                                [&name](const char *n) { return name == QLatin1String(n); })) {
+            under = qobject_cast<GroupFrame *>(parent);
+        }
+        QWidget *widget = create(under ? under->parentWidget() : parent, spec);
+        Q_ASSERT(widget);
         widget->setObjectName(name);
-        widget->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+        QRect geometry = twipsRect(spec.left, spec.top, spec.width, spec.height);
+        if (under) {
+            geometry.translate(under->pos());
+            under->addOverlay(widget);
+        }
+        widget->setGeometry(geometry);
         widget->setFont(msSansSerif(spec.fontPx, spec.bold));
         if (spec.kind == Kind::Label) {
             captions.push_back(static_cast<QLabel *>(widget));
@@ -168,6 +181,46 @@ void FormBuilder::build(QWidget *container, std::span<const ControlSpec> table)
     // An option beside a group frame overlaps the frame's corner; keep it clickable.
     for (QWidget *option : options) {
         option->raise();
+    }
+}
+
+namespace {
+
+// A caption as a name: without the colon that leads to its field and without the run of blanks
+// that only pushes part of it onto a second line.
+QString captionAsName(const QString &caption)
+{
+    QString name = caption.simplified();
+    if (name.endsWith(QLatin1Char(':'))) {
+        name.chop(1);
+    }
+    return name.trimmed();
+}
+
+} // namespace
+
+void FormBuilder::describe(std::span<const AccessibleSpec> table)
+{
+    for (const AccessibleSpec &spec : table) {
+        QWidget *control = widget(QString::fromLatin1(spec.control));
+        if (!control) {
+            continue;
+        }
+        auto *label = spec.label ? qobject_cast<QLabel *>(widget(QString::fromLatin1(spec.label)))
+                                 : nullptr;
+        if (label) {
+            control->setAccessibleName(captionAsName(label->text()));
+            // The caption's own field is its buddy; a second control it names (the spinner
+            // beside the frequency) only borrows the name.
+            if (!label->buddy()) {
+                label->setBuddy(control);
+            }
+        } else if (spec.name) {
+            control->setAccessibleName(QString::fromUtf8(spec.name));
+        }
+        if (spec.description) {
+            control->setAccessibleDescription(QString::fromUtf8(spec.description));
+        }
     }
 }
 

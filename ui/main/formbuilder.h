@@ -59,13 +59,29 @@ struct LineSpec
     int colourRole; // a QPalette::ColorRole
 };
 
+// What assistive technology hears of a control whose own caption does not say it all.
+struct AccessibleSpec
+{
+    const char *control;
+    const char *label;       // the caption beside the control that names it, or nullptr
+    const char *name;        // the name when no caption names it, or nullptr
+    const char *description; // what the control's value is, or nullptr
+};
+
 class FormBuilder final
 {
 public:
     // Creates the controls of `table` in `container` (or in the control named in their `in`
-    // column, built earlier) and remembers them by name.
-    void build(QWidget *container, std::span<const ControlSpec> table);
+    // column, built earlier) and remembers them by name. The controls named in `overlaid` that
+    // belong in a group frame are laid over it instead, as its siblings at the same place, so
+    // that the frame's enabled state does not become theirs.
+    void build(QWidget *container,
+               std::span<const ControlSpec> table,
+               std::span<const char *const> overlaid = {});
     void buildLines(QWidget *container, std::span<const LineSpec> lines);
+
+    // Gives the controls built so far their accessible names and descriptions.
+    void describe(std::span<const AccessibleSpec> table);
 
     // Registers a control made outside the tables, with its place in the keyboard order.
     void add(QWidget *widget, int tab);

@@ -139,9 +139,80 @@ constexpr ControlSpec kPage6[] = {
     {"lblFrame6CM",         "Frame6",         Label,         "Coupling Multiplier:",          4920,  360, 1815,  255, 10},
     {"txtFrame6CM",         "Frame6",         GreyTextField, "",                              6720,  360,  450,  285,  9},
 };
+
+constexpr const char *kOverlaid[] = {
+    "lblFrame1HM", "txtFrame1HM",
+    "lblFrame2cm", "lblFrame2VM", "txtFrame2VM",
+    "lblFrame3cm", "lblFrame3DM", "txtFrame3DM",
+    "lblFrame4Deg", "lblFrame4AM", "txtFrame4AM",
+};
+
+// A field is named by the caption beside it. The options beside a group frame have no caption of
+// their own and take the frame's. Results and summary labels are announced by their value and
+// described by what they are; the illustrations by what they show.
+constexpr AccessibleSpec kAccessible[] = {
+    // control              label                  name                     description
+    {"txtWeightHandled",    "lblWeightHandled",    nullptr,                 "kilograms"},
+    {"txtTaskDetails",      "lblTaskDetails",      nullptr,                 nullptr},
+    {"lblRWLResult",        nullptr,               nullptr,                 "Recommended Weight Limit, kilograms"},
+    {"lblLIResult",         nullptr,               nullptr,                 "Lifting Index"},
+    {"lblHM",               nullptr,               nullptr,                 "Horizontal Multiplier (HM)"},
+    {"lblVM",               nullptr,               nullptr,                 "Vertical Multiplier (VM)"},
+    {"lblDM",               nullptr,               nullptr,                 "Distance Multiplier (DM)"},
+    {"lblAM",               nullptr,               nullptr,                 "Asymmetric Multiplier (AM)"},
+    {"lblFM",               nullptr,               nullptr,                 "Frequency Multiplier (FM)"},
+    {"lblCM",               nullptr,               nullptr,                 "Coupling Multiplier (CM)"},
+
+    {"optFrame1Exact",      nullptr,               "Exact Calculation",     nullptr},
+    {"optFrame1General",    nullptr,               "General Approximation", nullptr},
+    {"txtFrame1HL",         "lblFrame1HL",         nullptr,                 "centimetres"},
+    {"txtFrame1HM",         "lblFrame1HM",         nullptr,                 nullptr},
+    {"picFrame1",           nullptr,               "Horizontal Location: Good, Fair, Poor",
+     "The load held against the body, upright; the load held at forearm's length, slightly bent; "
+     "the load held far out with the trunk bent forward"},
+
+    {"optFrame2Exact",      nullptr,               "Exact Calculation",     nullptr},
+    {"optFrame2General",    nullptr,               "General Approximation", nullptr},
+    {"txtFrame2VL",         "lblFrame2VL",         nullptr,                 "centimetres"},
+    {"txtFrame2VM",         "lblFrame2VM",         nullptr,                 nullptr},
+    {"picFrame2",           nullptr,               "Vertical Location: Good, Fair, Poor",
+     "The load at waist height; the load at shoulder height and at knee height; the load overhead "
+     "and at floor level"},
+
+    {"optFrame3Exact",      nullptr,               "Exact Calculation",     nullptr},
+    {"optFrame3General",    nullptr,               "General Approximation", nullptr},
+    {"txtFrame3VTDV",       "lblFrame3VTDV",       nullptr,                 "centimetres"},
+    {"txtFrame3DM",         "lblFrame3DM",         nullptr,                 nullptr},
+    {"picFrame3",           nullptr,               "Vertical Travel Distance: Good, Fair, Poor",
+     "A lift with no vertical travel; a moderate vertical travel, shoulder to knee; a large "
+     "vertical travel, overhead to floor"},
+
+    {"optFrame4Exact",      nullptr,               "Exact Calculation",     nullptr},
+    {"optFrame4General",    nullptr,               "General Approximation", nullptr},
+    {"txtFrame4AA",         "lblFrame4AA",         nullptr,                 "degrees"},
+    {"txtFrame4AM",         "lblFrame4AM",         nullptr,                 nullptr},
+    {"picFrame4",           nullptr,               "Asymmetric Angle: Good, Fair, Poor",
+     "The trunk upright facing forward, seen from behind; a slight twist; a strong twist, seen "
+     "from above"},
+
+    {"txtFrame5Frequency",  "lblFrame5Frequency",  nullptr,                 nullptr},
+    {"updownFrame5",        "lblFrame5Frequency",  nullptr,                 nullptr},
+    {"txtFrame5FM",         "lblFrame5FM",         nullptr,                 nullptr},
+    {"txtFrame6CM",         "lblFrame6CM",         nullptr,                 nullptr},
+};
 // clang-format on
 
 } // namespace
+
+std::span<const char *const> overlaidControls()
+{
+    return kOverlaid;
+}
+
+std::span<const AccessibleSpec> accessibleTable()
+{
+    return kAccessible;
+}
 
 std::span<const ControlSpec> summaryPanelTable()
 {

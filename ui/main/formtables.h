@@ -18,6 +18,14 @@ std::span<const LineSpec> lineTable();
 // The controls of factor page 1..6, inside the page frame.
 std::span<const ControlSpec> pageTable(int page);
 
+// The controls of an Exact Calculation frame that stay enabled in either mode (the multiplier
+// field, its caption, and the unit on every page but the first), laid over the frame rather than
+// inside it so that they keep their own enabled state and look.
+std::span<const char *const> overlaidControls();
+
+// Accessible names and descriptions of the controls whose captions do not say it all.
+std::span<const AccessibleSpec> accessibleTable();
+
 // The tab strip, and the one place its six page frames share over its page area.
 inline constexpr int kTabStripLeft = 75;
 inline constexpr int kTabStripTop = 2100;

@@ -205,6 +205,7 @@ void MainWindow::buildLayout()
         m_pages[page - 1] = new FactorPage(client, page, builder);
     }
     builder.applyTabOrder();
+    builder.describe(accessibleTable());
 
     for (int i = 0; i < kFieldCount; ++i) {
         m_fields[i] = builder.widget(toQString(fieldName(static_cast<Field>(i))));
@@ -343,9 +344,7 @@ void MainWindow::showEnabled(Control control)
 {
     QWidget *widget = m_controls[static_cast<int>(control)];
     const bool enabled = m_assessment.isEnabled(control);
-    if (auto *frame = qobject_cast<GroupFrame *>(widget)) {
-        frame->setCaptionEnabled(enabled);
-    } else if (widget) {
+    if (widget) {
         widget->setEnabled(enabled);
     }
 }
