@@ -69,8 +69,9 @@ xvfb_pid=$!
 until [ -e "/tmp/.X11-unix/X${display#:}" ]; do sleep 0.05; done
 DISPLAY=$display startup xcb
 
-# Google Benchmark programs: the engine's events, the windows' load and print.
-for program in "$root"/build/bench/engine_bench "$root"/build/bench/windows/window_bench; do
+# Google Benchmark programs: the engine's events, the job evaluation, the windows' load and print.
+for program in "$root"/build/bench/engine_bench "$root"/build/bench/job_bench \
+    "$root"/build/bench/windows/window_bench; do
     echo "== $(basename "$program"), medians of 5 repetitions"
     "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_min_time=0.1 2>/dev/null | grep -E '_median' || true

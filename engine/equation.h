@@ -6,6 +6,7 @@
 // evaluation applies the equation's own rule that a value beyond a limit gives a multiplier of 0.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace sarkelo::equation {
@@ -59,26 +60,77 @@ struct UnitSystem
     double stoopingBelow;       // the frequency and coupling tables' V column: 75 cm, 30 in
 };
 
-const UnitSystem &unitSystem(Units units);
+inline constexpr UnitSystem kMetric{
+    23.0, 25.0, 63.0, 25.0, 75.0, 0.003, 175.0, 25.0, 175.0, 4.5, 135.0, 75.0};
+inline constexpr UnitSystem kUs{
+    51.0, 10.0, 25.0, 10.0, 30.0, 0.0075, 70.0, 10.0, 70.0, 1.8, 135.0, 30.0};
+
+// The small functions are defined here, inline: a batch evaluates them millions of times.
+inline const UnitSystem &unitSystem(Units units)
+{
+    return units == Units::Us ? kUs : kMetric;
+}
 
 // The formulas alone, without any limit: the calculator clamps before it calls them. Each is
 // computed exactly as written (25.0 / h; 1.0 - |v - 75| * 0.003; 4.5 / d + 0.82;
 // 1.0 - a * 0.0032) so that both programs produce the same doubles.
-double horizontalFormula(Units units, double h);
-double verticalFormula(Units units, double v);
-double distanceFormula(Units units, double d);
-double asymmetricFormula(double a);
+inline double horizontalFormula(Units units, double h)
+{
+    return unitSystem(units).horizontalNumerator / h;
+}
+
+inline double verticalFormula(Units units, double v)
+{
+    const UnitSystem &system = unitSystem(units);
+    return 1.0 - (std::fabs(v - system.verticalOptimum) * system.verticalCoefficient);
+}
+
+inline double distanceFormula(Units units, double d)
+{
+    return (unitSystem(units).distanceNumerator / d) + 0.82;
+}
+
+inline double asymmetricFormula(double a)
+{
+    return 1.0 - (a * 0.0032);
+}
 
 // The equation's multipliers: 1 below the lower limit, the formula within, 0 beyond the upper
 // limit. Callers reject negative measurements before calling.
-double hm(Units units, double h);
-double vm(Units units, double v);
-double dm(Units units, double d);
-double am(double a);
+inline double hm(Units units, double h)
+{
+    const UnitSystem &system = unitSystem(units);
+    if (h < system.horizontalMin) {
+        return 1.0;
+    }
+    return h > system.horizontalMax ? 0.0 : horizontalFormula(units, h);
+}
+
+inline double vm(Units units, double v)
+{
+    return v > unitSystem(units).verticalMax ? 0.0 : verticalFormula(units, v);
+}
+
+inline double dm(Units units, double d)
+{
+    const UnitSystem &system = unitSystem(units);
+    if (d < system.distanceMin) {
+        return 1.0;
+    }
+    return d > system.distanceMax ? 0.0 : distanceFormula(units, d);
+}
+
+inline double am(double a)
+{
+    return a > kMetric.asymmetricMax ? 0.0 : asymmetricFormula(a);
+}
 
 // V lies below the tables' threshold (75 cm, 30 in): the frequency and coupling tables' first
 // column.
-bool isLowLift(Units units, double v);
+inline bool isLowLift(Units units, double v)
+{
+    return v < unitSystem(units).stoopingBelow;
+}
 
 // Frequencies are whole millionths of a lift per minute, so that sums of sub-tasks land
 // exactly on table rows.
@@ -89,8 +141,32 @@ inline constexpr Frequency kLiftPerMinute = 1'000'000;
 inline constexpr int kFrequencyRows = 18;
 // The frequency of rows 0..16 (row 17, ">15", has none).
 Frequency frequencyOfRow(int row);
-// The table's value at a row (0..17) in a duration's column, low lift or not.
-double frequencyTableValue(int row, Duration duration, bool lowLift);
+// The table's value at a row (0..17) in a duration's column, low lift or not. Columns: short,
+// moderate, long, each with V below the threshold first.
+inline constexpr double kFrequencyTable[kFrequencyRows][6] = {
+    {1, 1, 0.95, 0.95, 0.85, 0.85},
+    {0.97, 0.97, 0.92, 0.92, 0.81, 0.81},
+    {0.94, 0.94, 0.88, 0.88, 0.75, 0.75},
+    {0.91, 0.91, 0.84, 0.84, 0.65, 0.65},
+    {0.88, 0.88, 0.79, 0.79, 0.55, 0.55},
+    {0.84, 0.84, 0.72, 0.72, 0.45, 0.45},
+    {0.8, 0.8, 0.6, 0.6, 0.35, 0.35},
+    {0.75, 0.75, 0.5, 0.5, 0.27, 0.27},
+    {0.7, 0.7, 0.42, 0.42, 0.22, 0.22},
+    {0.6, 0.6, 0.35, 0.35, 0.18, 0.18},
+    {0.52, 0.52, 0.3, 0.3, 0, 0.15},
+    {0.45, 0.45, 0.26, 0.26, 0, 0.13},
+    {0.41, 0.41, 0, 0.23, 0, 0},
+    {0.37, 0.37, 0, 0.21, 0, 0},
+    {0, 0.34, 0, 0, 0, 0},
+    {0, 0.31, 0, 0, 0, 0},
+    {0, 0.28, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0},
+};
+inline double frequencyTableValue(int row, Duration duration, bool lowLift)
+{
+    return kFrequencyTable[row][(static_cast<int>(duration) * 2) + (lowLift ? 0 : 1)];
+}
 
 // FM at any frequency, with how it was found. Below 0.2 the 0.2 row is used; above 15 FM is
 // 0; between two rows the rule decides. Interpolation never runs towards a zero row: above the
@@ -105,13 +181,25 @@ struct FrequencyLookup
 };
 FrequencyLookup fm(Frequency frequency, Duration duration, bool lowLift, FrequencyRule rule);
 
-// CM by the coupling class and the end's V column.
-double cm(Coupling coupling, bool lowLift);
+// CM by the coupling class and the end's V column: rows good, fair, poor; columns V below the
+// threshold, then not.
+inline constexpr double kCouplingTable[3][2] = {{1, 1}, {0.95, 1}, {0.9, 0.9}};
+inline double cm(Coupling coupling, bool lowLift)
+{
+    return kCouplingTable[static_cast<int>(coupling)][lowLift ? 0 : 1];
+}
 
 using Multipliers = std::array<double, kFactorCount>; // indexed by Factor
 
 // RWL = HM x VM x DM x AM x FM x CM x LC, multiplied left to right in exactly this order (the
 // calculator's order), so that equal multipliers give bit-for-bit equal RWLs.
-double rwl(Units units, const Multipliers &multipliers);
+inline double rwl(Units units, const Multipliers &multipliers)
+{
+    double product = 1.0;
+    for (const double multiplier : multipliers) {
+        product *= multiplier;
+    }
+    return product * unitSystem(units).loadConstant;
+}
 
 } // namespace sarkelo::equation

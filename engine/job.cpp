@@ -175,44 +175,47 @@ struct Redesigner
     }
 
     // The largest x in [low, high] whose multiplier fits, for a multiplier that falls as x
-    // grows; guess is the closed-form answer, corrected here for rounding.
+    // grows. guess is the closed-form answer (at or beyond high when high fits), checked and
+    // corrected here for rounding; one product in the usual case, as a batch needs.
     template<typename Multiplier>
     std::optional<double> largest(
         Factor factor, Multiplier multiplier, double low, double high, double guess) const
     {
-        if (fits(factor, multiplier(high))) {
-            return high;
+        double x = guess < high ? std::max(guess, low) : high;
+        for (int step = 0; step < 4; ++step) {
+            if (fits(factor, multiplier(x))) {
+                return x;
+            }
+            if (x <= low) {
+                return std::nullopt;
+            }
+            x = std::nextafter(x, low);
         }
+        // Off by more than rounding: halve the interval instead.
         if (!fits(factor, multiplier(low))) {
             return std::nullopt;
         }
-        double x = std::clamp(guess, low, high);
-        for (int step = 0; step < 8 && x > low && !fits(factor, multiplier(x)); ++step) {
-            x = std::nextafter(x, low);
+        double good = low;
+        double bad = x;
+        while (std::nextafter(good, bad) < bad) {
+            const double middle = good + ((bad - good) / 2);
+            (fits(factor, multiplier(middle)) ? good : bad) = middle;
         }
-        if (!fits(factor, multiplier(x))) {
-            return low;
-        }
-        for (int step = 0; step < 8 && x < high; ++step) {
-            const double next = std::nextafter(x, high);
-            if (!fits(factor, multiplier(next))) {
-                break;
-            }
-            x = next;
-        }
-        return x;
+        return good;
     }
 };
 
-std::array<RedesignTarget, kTargetCount> redesign(const Job &job,
-                                                  const Task &task,
-                                                  const TaskEnd &end,
-                                                  const EndResult &governing)
+// Written in place: the targets are a good part of a task's result, and a batch evaluates
+// millions of tasks.
+void redesign(std::array<RedesignTarget, kTargetCount> &targets,
+              const Job &job,
+              const Task &task,
+              const TaskEnd &end,
+              const EndResult &governing)
 {
     const Units units = job.units;
     const eq::UnitSystem &system = eq::unitSystem(units);
     const Redesigner r{units, governing.multipliers, task.weight};
-    std::array<RedesignTarget, kTargetCount> targets{};
     for (int i = 0; i < kTargetCount; ++i) {
         targets[static_cast<std::size_t>(i)].target = static_cast<Target>(i);
     }
@@ -239,13 +242,15 @@ std::array<RedesignTarget, kTargetCount> redesign(const Job &job,
             system.horizontalNumerator / hmNeeded));
 
     const double dmNeeded = needed(Factor::DM);
+    const double dmAtMax = eq::dm(units, system.distanceMax);
     set(Target::D,
         r.largest(
             Factor::DM,
             [&](double d) { return eq::dm(units, d); },
             system.distanceMin,
             system.distanceMax,
-            system.distanceNumerator / (dmNeeded - 0.82)));
+            dmNeeded <= dmAtMax ? system.distanceMax
+                                : system.distanceNumerator / (dmNeeded - 0.82)));
 
     const double amNeeded = needed(Factor::AM);
     set(Target::A,
@@ -280,11 +285,15 @@ std::array<RedesignTarget, kTargetCount> redesign(const Job &job,
         }
     }
 
+    // The table's rows and classes: the best candidate by the multiplier needed, checked with
+    // the product itself.
     {
         RedesignTarget &t = targets[static_cast<std::size_t>(Target::Frequency)];
         const bool lowLift = eq::isLowLift(units, task.origin.v);
+        const double fmNeeded = needed(Factor::FM);
         for (int row = eq::kFrequencyRows - 2; row >= 0; --row) {
-            if (r.fits(Factor::FM, eq::frequencyTableValue(row, job.duration, lowLift))) {
+            const double value = eq::frequencyTableValue(row, job.duration, lowLift);
+            if (value >= fmNeeded && r.fits(Factor::FM, value)) {
                 t.reachable = true;
                 t.frequency = eq::frequencyOfRow(row);
                 break;
@@ -295,8 +304,10 @@ std::array<RedesignTarget, kTargetCount> redesign(const Job &job,
     {
         RedesignTarget &t = targets[static_cast<std::size_t>(Target::Coupling)];
         const bool lowLift = eq::isLowLift(units, end.v);
+        const double cmNeeded = needed(Factor::CM);
         for (const Coupling coupling : {Coupling::Poor, Coupling::Fair, Coupling::Good}) {
-            if (r.fits(Factor::CM, eq::cm(coupling, lowLift))) {
+            const double value = eq::cm(coupling, lowLift);
+            if (value >= cmNeeded && r.fits(Factor::CM, value)) {
                 t.reachable = true;
                 t.coupling = coupling;
                 break;
@@ -309,7 +320,6 @@ std::array<RedesignTarget, kTargetCount> redesign(const Job &job,
         t.reachable = governing.rwl > 0.0;
         t.limit = governing.rwl;
     }
-    return targets;
 }
 
 // --- the composite index ----------------------------------------------------------------------
@@ -664,8 +674,11 @@ TaskResult evaluateTask(const Job &job, const Task &task)
     result.interpretation = interpret(result.li);
     result.rules.add(Rule::Interpretation1994);
     result.rules.add(Rule::InterpretationFiveBands);
-    result.redesign
-        = redesign(job, task, destinationGoverns ? *task.destination : task.origin, governing);
+    redesign(result.redesign,
+             job,
+             task,
+             destinationGoverns ? *task.destination : task.origin,
+             governing);
     result.rules.add(Rule::Redesign);
     return result;
 }

@@ -2,6 +2,8 @@
 // so that a changed rule or table cannot leave the manual behind.
 
 #include "assessment.h"
+#include "equation.h"
+#include "numbertext.h"
 #include "pdftext.h"
 #include "qtgtest.h"
 #include "recordinghost.h"
@@ -13,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -313,3 +316,23 @@ TEST_F(ManualTest, FrequencyAndCouplingTablesMatchTheProgram)
 }
 
 } // namespace
+
+// The job analysis chapter states each unit system's constants and limits as the equation holds
+// them.
+TEST_F(ManualTest, JobRulesQuoteTheEquationsConstants)
+{
+    namespace eq = sarkelo::equation;
+    const auto n = [](double value) { return sarkelo::numberToText(value); };
+    for (const auto &[units, length, weight] :
+         {std::tuple{eq::Units::Metric, " cm", " kg"}, std::tuple{eq::Units::Us, " in", " lb"}}) {
+        const eq::UnitSystem &s = eq::unitSystem(units);
+        expectInManual(n(s.loadConstant) + weight);
+        expectInManual(n(s.horizontalNumerator) + "/H; 1 below " + n(s.horizontalMin) + length
+                       + "; 0 above " + n(s.horizontalMax) + length);
+        expectInManual(n(s.verticalCoefficient) + " |V \u2212 " + n(s.verticalOptimum)
+                       + "|; 0 above " + n(s.verticalMax) + length);
+        expectInManual("0.82 + " + n(s.distanceNumerator) + "/D; 1 below " + n(s.distanceMin)
+                       + length + "; 0 above " + n(s.distanceMax) + length);
+    }
+    expectInManual(std::string("1 \u2212 0.0032 A; 0 above 135\u00B0"));
+}

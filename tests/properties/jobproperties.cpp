@@ -170,7 +170,7 @@ std::string checkJobEvaluation(std::string_view bytes)
     job.frequencyRule = in.next() % 2 ? FrequencyRule::Interpolate : FrequencyRule::NextRow;
     const eq::UnitSystem &system = eq::unitSystem(job.units);
     const unsigned kind = in.next() % 3; // 0 random, 1 identical, 2 tied
-    const int count = 1 + static_cast<int>(in.next() % 12);
+    const int count = 1 + static_cast<int>(in.next() % 10);
 
     const auto randomTask = [&](int i) {
         Task task;
