@@ -758,6 +758,7 @@ JobResult evaluate(const Job &job)
             if (!composite.bestOrder(group, start, budget)) {
                 composite.improvedOrder(group, start);
                 result.tieSearchComplete = false;
+                result.rules.add(Rule::CompositeTieSearched);
             }
             std::copy(
                 group.begin(), group.end(), steps.begin() + static_cast<std::ptrdiff_t>(first));
@@ -987,6 +988,10 @@ std::string describe(Rule rule, Units units)
     case Rule::Redesign:
         return "redesign targets: each factor alone at the governing end, every other multiplier "
                "held, for an LI of at most 1.0";
+    case Rule::CompositeTieSearched:
+        return "a tie among more differing sub-tasks than every order can be weighed for: from "
+               "input order, sub-tasks were exchanged while an exchange raised the CLI; the CLI "
+               "is the highest found";
     case Rule::Count:
         break;
     }
