@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-       qt6-base-dev qt6-svg-dev libqt6svg6 fonts-liberation2 xdg-utils)
+       qt6-base-dev qt6-svg-dev libqt6svg6 fonts-liberation2 xdg-utils
+       libcli11-dev libcsv-dev libxlsxwriter-dev pkgconf)
 testing=(poppler-utils xvfb xauth cups printer-driver-cups-pdf desktop-file-utils
          python3-jsonschema appstream groff-base)
 # CI's fuzzers need clang with libFuzzer; the benchmark script times with hyperfine and time.
