@@ -54,12 +54,13 @@ void CompositeTenSubTasks(benchmark::State &state)
 }
 BENCHMARK(CompositeTenSubTasks);
 
-// Ten sub-tasks with the same STLI that differ in frequency and maximum weight: every order is
-// weighed.
+// Ten sub-tasks with the same STLI that differ in frequency and maximum weight: all 1024 states
+// of the search over their orders are weighed.
 void CompositeTenTiedSubTasks(benchmark::State &state)
 {
     Job job = sampleJob(10);
     for (Task &task : job.tasks) {
+        task.frequency /= 3;
         task.destination.reset();
         task.distance = 40.0;
         task.origin = {30.0, 60.0, 0.0, Coupling::Good};
