@@ -22,13 +22,15 @@ std::array<std::atomic<bool>, kSlots> g_used{};
 
 int claimSlot(const std::string &path)
 {
-    if (path.size() >= kPathMax)
+    if (path.size() >= kPathMax) {
         return -1;
+    }
     for (int i = 0; i < kSlots; ++i) {
         bool expected = false;
         auto &used = g_used[static_cast<std::size_t>(i)];
-        if (used.load() || !used.compare_exchange_strong(expected, true))
+        if (used.load() || !used.compare_exchange_strong(expected, true)) {
             continue;
+        }
         auto &slot = g_paths[static_cast<std::size_t>(i)];
         std::memcpy(slot.data(), path.c_str(), path.size() + 1);
         return i;
@@ -38,15 +40,18 @@ int claimSlot(const std::string &path)
 
 void releaseSlot(int slot)
 {
-    if (slot >= 0)
+    if (slot >= 0) {
         g_used[static_cast<std::size_t>(slot)].store(false);
+    }
 }
 
 extern "C" void removeAndDie(int signal)
 {
-    for (int i = 0; i < kSlots; ++i)
-        if (g_used[static_cast<std::size_t>(i)].load())
+    for (int i = 0; i < kSlots; ++i) {
+        if (g_used[static_cast<std::size_t>(i)].load()) {
             ::unlink(g_paths[static_cast<std::size_t>(i)].data());
+        }
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -66,8 +71,9 @@ AtomicOutput::AtomicOutput(std::string target)
     const std::string base = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
     m_temporary = directory + "." + base + ".XXXXXX";
     const int fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         fail("cannot create a file in the directory of " + m_target);
+    }
     m_slot = claimSlot(m_temporary);
 
     // mkstemp makes the file private; give it the mode the target has, or a new file would get.
@@ -94,8 +100,9 @@ AtomicOutput::AtomicOutput(std::string target)
 
 AtomicOutput::~AtomicOutput()
 {
-    if (m_file != nullptr)
+    if (m_file != nullptr) {
         std::fclose(m_file);
+    }
     if (!m_temporary.empty()) {
         ::unlink(m_temporary.c_str());
         releaseSlot(m_slot);
@@ -105,22 +112,26 @@ AtomicOutput::~AtomicOutput()
 void AtomicOutput::commit()
 {
     // Writers that write by name share the inode, so syncing this descriptor syncs them too.
-    if (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0)
+    if (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0) {
         fail("cannot write " + m_target);
+    }
     const int closed = std::fclose(m_file);
     m_file = nullptr;
-    if (closed != 0)
+    if (closed != 0) {
         fail("cannot write " + m_target);
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         fail("cannot replace " + m_target);
+    }
     releaseSlot(m_slot);
     m_temporary.clear();
 }
 
 void AtomicOutput::removeOnSignals()
 {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         std::signal(signal, removeAndDie);
+    }
 }
 
 } // namespace sarkelo::cli

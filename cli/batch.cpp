@@ -35,17 +35,20 @@ constexpr std::array<std::string_view, 24> kResultNames
 
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
 bool equalsFolded(std::string_view text, std::string_view lower)
 {
-    if (text == lower) // the common case, without folding each letter
+    if (text == lower) { // the common case, without folding each letter
         return true;
+    }
     return text.size() == lower.size()
            && std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
                   return std::tolower(static_cast<unsigned char>(a)) == b;
@@ -58,16 +61,18 @@ std::string quoted(std::string_view text)
     constexpr std::size_t kLongest = 40;
     std::string result = "\"";
     result.append(text.substr(0, kLongest));
-    if (text.size() > kLongest)
+    if (text.size() > kLongest) {
         result.append("...");
+    }
     result.push_back('"');
     return result;
 }
 
 void addError(std::string &error, std::string_view column, std::string_view problem)
 {
-    if (!error.empty())
+    if (!error.empty()) {
         error.append("; ");
+    }
     error.append(column);
     error.append(": ");
     error.append(problem);
@@ -77,11 +82,13 @@ void addError(std::string &error, std::string_view column, std::string_view prob
 // in many locales write, so it is read as a decimal point.
 bool toDecimal(std::string_view text, char separator, char (&buffer)[64], std::string_view &out)
 {
-    if (text.size() >= sizeof buffer)
+    if (text.size() >= sizeof buffer) {
         return false;
+    }
     std::memcpy(buffer, text.data(), text.size());
-    if (separator == ';')
+    if (separator == ';') {
         std::replace(buffer, buffer + text.size(), ',', '.');
+    }
     out = {buffer, text.size()};
     return true;
 }
@@ -119,8 +126,9 @@ std::optional<job::Frequency> parseFrequency(std::string_view text, std::string 
                                         : "not a number: " + quoted(text);
         return std::nullopt;
     }
-    for (; decimals < 6; ++decimals)
+    for (; decimals < 6; ++decimals) {
         fraction *= 10;
+    }
     return whole * equation::kLiftPerMinute + fraction;
 }
 
@@ -134,14 +142,17 @@ std::span<const std::string_view> batchResultColumns()
 bool parseBoolean(std::string_view text, bool &value)
 {
     text = trimmed(text);
-    for (const std::string_view yes : {"true", "yes", "1"})
-        if (equalsFolded(text, yes))
+    for (const std::string_view yes : {"true", "yes", "1"}) {
+        if (equalsFolded(text, yes)) {
             return value = true;
-    for (const std::string_view no : {"false", "no", "0"})
+        }
+    }
+    for (const std::string_view no : {"false", "no", "0"}) {
         if (equalsFolded(text, no)) {
             value = false;
             return true;
         }
+    }
     return false;
 }
 
@@ -149,9 +160,11 @@ std::optional<job::Coupling> parseCoupling(std::string_view text)
 {
     text = trimmed(text);
     for (const job::Coupling coupling :
-         {job::Coupling::Good, job::Coupling::Fair, job::Coupling::Poor})
-        if (equalsFolded(text, job::name(coupling)))
+         {job::Coupling::Good, job::Coupling::Fair, job::Coupling::Poor}) {
+        if (equalsFolded(text, job::name(coupling))) {
             return coupling;
+        }
+    }
     return std::nullopt;
 }
 
@@ -159,9 +172,11 @@ std::optional<job::Duration> parseDuration(std::string_view text)
 {
     text = trimmed(text);
     for (const job::Duration duration :
-         {job::Duration::Short, job::Duration::Moderate, job::Duration::Long})
-        if (equalsFolded(text, job::name(duration)))
+         {job::Duration::Short, job::Duration::Moderate, job::Duration::Long}) {
+        if (equalsFolded(text, job::name(duration))) {
             return duration;
+        }
+    }
     return std::nullopt;
 }
 
@@ -177,16 +192,18 @@ Batch::Batch(const BatchOptions &options, TableWriter &writer)
 
 void Batch::record(std::span<const std::string_view> fields, std::int64_t row)
 {
-    if (!m_haveHeader)
+    if (!m_haveHeader) {
         readHeader(fields);
-    else
+    } else {
         evaluateRow(fields, row);
+    }
 }
 
 void Batch::finish()
 {
-    if (!m_haveHeader)
+    if (!m_haveHeader) {
         throw BatchError("the file is empty: a header row naming the columns is required");
+    }
 }
 
 void Batch::readHeader(std::span<const std::string_view> fields)
@@ -194,24 +211,29 @@ void Batch::readHeader(std::span<const std::string_view> fields)
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string_view name = trimmed(fields[i]);
         for (std::size_t column = 0; column < kInputNames.size(); ++column) {
-            if (!equalsFolded(name, kInputNames[column]))
+            if (!equalsFolded(name, kInputNames[column])) {
                 continue;
-            if (m_index[column] >= 0)
+            }
+            if (m_index[column] >= 0) {
                 throw BatchError("the header names the column \"" + std::string(kInputNames[column])
                                  + "\" twice");
+            }
             m_index[column] = static_cast<int>(i);
         }
     }
     std::string missing;
     for (const Column required : {Weight, Frequency, H, V, A, Coupling}) {
-        if (m_index[required] < 0)
+        if (m_index[required] < 0) {
             missing += (missing.empty() ? "" : ", ") + std::string(kInputNames[required]);
+        }
     }
-    if (m_index[Duration] < 0 && !m_options.duration)
+    if (m_index[Duration] < 0 && !m_options.duration) {
         missing += std::string(missing.empty() ? "" : ", ")
                    + "duration (or give --duration for every row)";
-    if (!missing.empty())
+    }
+    if (!missing.empty()) {
         throw BatchError("the header has no column " + missing);
+    }
 
     m_writer.setSeparator(m_separator);
     m_inputColumns = fields.size();
@@ -225,8 +247,9 @@ void Batch::readHeader(std::span<const std::string_view> fields)
 std::string_view Batch::cell(std::span<const std::string_view> fields, Column column) const
 {
     const int index = m_index[column];
-    if (index < 0 || static_cast<std::size_t>(index) >= fields.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= fields.size()) {
         return {};
+    }
     return trimmed(fields[static_cast<std::size_t>(index)]);
 }
 
@@ -257,17 +280,19 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
 {
     job::Task &task = m_job.tasks.front();
     const auto required = [&](Column column, double &value) {
-        if (cell(fields, column).empty())
+        if (cell(fields, column).empty()) {
             addError(error, kInputNames[column], "missing");
-        else
+        } else {
             number(fields, column, value, error);
+        }
     };
 
     const std::string_view name = cell(fields, Name);
-    if (name.empty())
+    if (name.empty()) {
         task.name = "row " + std::to_string(row);
-    else
+    } else {
         task.name.assign(name);
+    }
 
     required(Weight, task.weight);
     task.maxWeight.reset();
@@ -285,20 +310,23 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
         std::string_view decimal;
         std::string problem = "not a number: " + quoted(frequency);
         std::optional<job::Frequency> parsed;
-        if (toDecimal(frequency, m_separator, buffer, decimal))
+        if (toDecimal(frequency, m_separator, buffer, decimal)) {
             parsed = parseFrequency(decimal, problem);
-        if (parsed)
+        }
+        if (parsed) {
             task.frequency = *parsed;
-        else
+        } else {
             addError(error, "frequency", problem);
+        }
     }
 
     const std::string_view duration = cell(fields, Duration);
     if (duration.empty()) {
-        if (m_options.duration)
+        if (m_options.duration) {
             m_job.duration = *m_options.duration;
-        else
+        } else {
             addError(error, "duration", "missing");
+        }
     } else if (const auto parsed = parseDuration(duration)) {
         m_job.duration = *parsed;
     } else {
@@ -309,12 +337,13 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
     required(V, task.origin.v);
     required(A, task.origin.a);
     const std::string_view coupling = cell(fields, Coupling);
-    if (coupling.empty())
+    if (coupling.empty()) {
         addError(error, "coupling", "missing");
-    else if (const auto parsed = parseCoupling(coupling))
+    } else if (const auto parsed = parseCoupling(coupling)) {
         task.origin.coupling = *parsed;
-    else
+    } else {
         addError(error, "coupling", quoted(coupling) + " is not good, fair or poor");
+    }
 
     // A destination is all four of its cells or none of them.
     task.destination.reset();
@@ -324,24 +353,29 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
     if (anyDestination) {
         job::TaskEnd end;
         for (const Column column : destination) {
-            if (cell(fields, column).empty())
+            if (cell(fields, column).empty()) {
                 addError(error,
                          kInputNames[column],
                          "missing; a destination needs dest_h, dest_v, dest_a and dest_coupling");
+            }
         }
-        if (!cell(fields, DestH).empty())
+        if (!cell(fields, DestH).empty()) {
             number(fields, DestH, end.h, error);
-        if (!cell(fields, DestV).empty())
+        }
+        if (!cell(fields, DestV).empty()) {
             number(fields, DestV, end.v, error);
-        if (!cell(fields, DestA).empty())
+        }
+        if (!cell(fields, DestA).empty()) {
             number(fields, DestA, end.a, error);
+        }
         const std::string_view destCoupling = cell(fields, DestCoupling);
         if (!destCoupling.empty()) {
-            if (const auto parsed = parseCoupling(destCoupling))
+            if (const auto parsed = parseCoupling(destCoupling)) {
                 end.coupling = *parsed;
-            else
+            } else {
                 addError(
                     error, "dest_coupling", quoted(destCoupling) + " is not good, fair or poor");
+            }
         }
         task.destination = end;
     }
@@ -357,20 +391,24 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
 
     task.significantControl = false;
     const std::string_view control = cell(fields, SignificantControl);
-    if (!control.empty() && !parseBoolean(control, task.significantControl))
+    if (!control.empty() && !parseBoolean(control, task.significantControl)) {
         addError(error, "significant_control", quoted(control) + " is not true or false");
-    if (task.significantControl && !anyDestination)
+    }
+    if (task.significantControl && !anyDestination) {
         addError(error,
                  "significant_control",
                  "true needs a destination (dest_h, dest_v, dest_a, dest_coupling)");
+    }
 
-    if (!error.empty())
+    if (!error.empty()) {
         return false;
+    }
     // The engine's own checks, in case it holds a rule the cells above do not.
     for (const job::InputError &problem : job::validate(m_job)) {
         std::string_view field = problem.field;
-        if (field.starts_with("tasks[0]."))
+        if (field.starts_with("tasks[0].")) {
             field.remove_prefix(9);
+        }
         addError(error, field, problem.message);
     }
     return error.empty();
@@ -379,8 +417,9 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
 void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t row)
 {
     ++m_summary.rows;
-    for (std::size_t i = 0; i < m_inputColumns; ++i)
+    for (std::size_t i = 0; i < m_inputColumns; ++i) {
         m_cells[i] = i < fields.size() ? Cell::of(fields[i]) : Cell{};
+    }
     Cell *results = m_cells.data() + m_inputColumns;
     std::fill(results, results + kResultNames.size(), Cell{});
     Cell &warnings = results[22];
@@ -404,14 +443,16 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     const job::Task &task = m_job.tasks.front();
     const job::TaskResult result = job::evaluateTask(m_job, task);
     const auto end = [&](Cell *out, const job::EndResult &e) {
-        for (int i = 0; i < equation::kFactorCount; ++i)
+        for (int i = 0; i < equation::kFactorCount; ++i) {
             out[i] = Cell::of(e.multipliers[static_cast<std::size_t>(i)]);
+        }
         out[6] = Cell::of(e.rwl);
         out[7] = Cell::of(e.li);
     };
     end(results, result.origin);
-    if (result.destination)
+    if (result.destination) {
         end(results + 8, *result.destination);
+    }
     const job::EndResult &governing
         = result.governing == job::End::Destination && result.destination ? *result.destination
                                                                           : result.origin;
@@ -422,8 +463,9 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     results[20] = Cell::of(job::name(result.interpretation.niosh1994));
     results[21] = Cell::of(job::name(result.interpretation.fiveBands));
     for (const job::TaskWarning &warning : result.warnings) {
-        if (!m_warnings.empty())
+        if (!m_warnings.empty()) {
             m_warnings.append("; ");
+        }
         m_warnings.append(job::describe(warning, task, m_job.units));
     }
     warnings = Cell::of(std::string_view(m_warnings));
@@ -441,8 +483,9 @@ BatchSummary runBatch(std::FILE *in,
     CsvReader *source = nullptr;
     CsvReader reader(options.separator,
                      [&](std::span<const std::string_view> fields, std::int64_t row) {
-                         if (row == 1)
+                         if (row == 1) {
                              batch.useSeparator(source->separator());
+                         }
                          batch.record(fields, row);
                      });
     source = &reader;
@@ -458,10 +501,12 @@ BatchSummary runBatch(std::FILE *in,
             progress(reported, bytes);
         }
         if (read < buffer.size()) {
-            if (std::ferror(in))
+            if (std::ferror(in)) {
                 throw BatchError(std::string("cannot read the input: ") + std::strerror(errno));
-            if (std::feof(in))
+            }
+            if (std::feof(in)) {
                 break;
+            }
         }
     }
     reader.finish();
@@ -473,8 +518,9 @@ BatchSummary runBatch(std::FILE *in,
 std::string groupedNumber(std::int64_t value)
 {
     std::string digits = std::to_string(value < 0 ? -value : value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
         digits.insert(static_cast<std::size_t>(i), ",");
+    }
     return value < 0 ? "-" + digits : digits;
 }
 

@@ -13,8 +13,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // into an error instead of exhausting memory.
 void *limitedRealloc(void *pointer, std::size_t size)
 {
-    if (size > CsvReader::kMaxField + 1024)
+    if (size > CsvReader::kMaxField + 1024) {
         return nullptr;
+    }
     return std::realloc(pointer, size); // NOLINT(cppcoreguidelines-no-malloc): libcsv frees it
 }
 
@@ -24,10 +25,11 @@ std::size_t headerEnd(std::string_view text)
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '"')
+        if (c == '"') {
             quoted = !quoted;
-        else if (!quoted && (c == '\n' || c == '\r'))
+        } else if (!quoted && (c == '\n' || c == '\r')) {
             return i;
+        }
     }
     return std::string_view::npos;
 }
@@ -40,12 +42,13 @@ char detectSeparator(std::string_view headerLine)
     std::size_t semicolons = 0;
     bool quoted = false;
     for (const char c : headerLine) {
-        if (c == '"')
+        if (c == '"') {
             quoted = !quoted;
-        else if (!quoted && c == ',')
+        } else if (!quoted && c == ',') {
             ++commas;
-        else if (!quoted && c == ';')
+        } else if (!quoted && c == ';') {
             ++semicolons;
+        }
     }
     return semicolons > commas ? ';' : ',';
 }
@@ -54,8 +57,9 @@ CsvReader::CsvReader(char separator, Sink sink)
     : m_sink(std::move(sink))
     , m_separator(separator)
 {
-    if (csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
+    if (csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
         throw CsvError("out of memory");
+    }
     csv_set_realloc_func(&m_parser, limitedRealloc);
     // libcsv grows a field's buffer by this much at a time: its default of 128 bytes makes a long
     // field cost a copy of itself for every 128 bytes.
@@ -72,18 +76,21 @@ void CsvReader::feed(std::string_view chunk)
     if (!m_bomChecked) {
         // The mark may arrive split across pieces: hold the first bytes until it is decided.
         m_pending.append(chunk);
-        if (m_pending.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(m_pending))
+        if (m_pending.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(m_pending)) {
             return;
-        if (std::string_view(m_pending).starts_with(kByteOrderMark))
+        }
+        if (std::string_view(m_pending).starts_with(kByteOrderMark)) {
             m_pending.erase(0, kByteOrderMark.size());
+        }
         m_bomChecked = true;
         chunk = {};
     }
     if (!m_started) {
         m_pending.append(chunk);
         if (m_separator == 0 && headerEnd(m_pending) == std::string_view::npos
-            && m_pending.size() < kMaxField)
+            && m_pending.size() < kMaxField) {
             return;
+        }
         std::string held;
         held.swap(m_pending);
         start(held);
@@ -99,40 +106,46 @@ void CsvReader::finish()
         m_bomChecked = true;
         std::string held;
         held.swap(m_pending);
-        if (std::string_view(held).starts_with(kByteOrderMark))
+        if (std::string_view(held).starts_with(kByteOrderMark)) {
             held.erase(0, kByteOrderMark.size());
+        }
         start(held);
         parse(held);
     }
     const int status = csv_fini(&m_parser, onField, onRecord, this);
     rethrowSinkError();
-    if (status != 0)
+    if (status != 0) {
         fail();
+    }
 }
 
 void CsvReader::start(std::string_view headerPart)
 {
-    if (m_separator == 0)
+    if (m_separator == 0) {
         m_separator = detectSeparator(headerPart.substr(0, headerEnd(headerPart)));
+    }
     csv_set_delim(&m_parser, static_cast<unsigned char>(m_separator));
     m_started = true;
 }
 
 void CsvReader::parse(std::string_view chunk)
 {
-    if (chunk.empty())
+    if (chunk.empty()) {
         return;
+    }
     const std::size_t parsed
         = csv_parse(&m_parser, chunk.data(), chunk.size(), onField, onRecord, this);
     rethrowSinkError();
-    if (parsed != chunk.size())
+    if (parsed != chunk.size()) {
         fail();
+    }
 }
 
 void CsvReader::rethrowSinkError()
 {
-    if (m_sinkError)
+    if (m_sinkError) {
         std::rethrow_exception(std::exchange(m_sinkError, nullptr));
+    }
 }
 
 void CsvReader::fail()
@@ -155,8 +168,9 @@ void CsvReader::fail()
 void CsvReader::onField(void *field, std::size_t length, void *self)
 {
     auto &reader = *static_cast<CsvReader *>(self);
-    if (length > 0)
+    if (length > 0) {
         reader.m_text.append(static_cast<const char *>(field), length);
+    }
     reader.m_ends.push_back(reader.m_text.size());
 }
 

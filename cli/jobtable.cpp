@@ -32,11 +32,13 @@ constexpr std::string_view kResults[]
 std::string padded(std::string_view text, std::size_t width, bool right = false)
 {
     std::string result;
-    if (right && text.size() < width)
+    if (right && text.size() < width) {
         result.append(width - text.size(), ' ');
+    }
     result.append(text);
-    if (!right && text.size() < width)
+    if (!right && text.size() < width) {
         result.append(width - text.size(), ' ');
+    }
     return result;
 }
 
@@ -44,8 +46,9 @@ std::string joined(const std::vector<std::string> &parts, std::string_view separ
 {
     std::string result;
     for (const std::string &part : parts) {
-        if (!result.empty())
+        if (!result.empty()) {
             result.append(separator);
+        }
         result.append(part);
     }
     return result;
@@ -65,10 +68,12 @@ std::string roundedText(double value)
     const auto result
         = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     std::string text(buffer, result.ptr);
-    while (text.back() == '0')
+    while (text.back() == '0') {
         text.pop_back();
-    if (text.back() == '.')
+    }
+    if (text.back() == '.') {
         text.pop_back();
+    }
     return text == "-0" ? "0" : text;
 }
 
@@ -80,12 +85,15 @@ std::string roundedText(const std::optional<double> &value)
 std::vector<job::Rule> appliedRules(const job::JobResult &result)
 {
     job::RuleSet all = result.rules;
-    for (const job::TaskResult &task : result.tasks)
+    for (const job::TaskResult &task : result.tasks) {
         all.bits |= task.rules.bits;
+    }
     std::vector<job::Rule> rules;
-    for (int i = 0; i < static_cast<int>(job::Rule::Count); ++i)
-        if (all.has(static_cast<job::Rule>(i)))
+    for (int i = 0; i < static_cast<int>(job::Rule::Count); ++i) {
+        if (all.has(static_cast<job::Rule>(i))) {
             rules.push_back(static_cast<job::Rule>(i));
+        }
+    }
     return rules;
 }
 
@@ -100,8 +108,9 @@ JobTable jobTable(const job::Job &job, const job::JobResult &result)
     };
 
     std::vector<int> position(job.tasks.size(), 0);
-    for (std::size_t k = 0; k < result.order.size(); ++k)
+    for (std::size_t k = 0; k < result.order.size(); ++k) {
         position[static_cast<std::size_t>(result.order[k])] = static_cast<int>(k) + 1;
+    }
 
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const job::Task &task = job.tasks[i];
@@ -128,8 +137,9 @@ JobTable jobTable(const job::Job &job, const job::JobResult &result)
         row.push_back(Cell::of(task.significantControl ? "true" : "false"));
 
         const auto end = [&](const std::optional<job::EndResult> &e) {
-            for (int f = 0; f < equation::kFactorCount; ++f)
+            for (int f = 0; f < equation::kFactorCount; ++f) {
                 row.push_back(e ? Cell::of(e->multipliers[static_cast<std::size_t>(f)]) : Cell{});
+            }
             row.push_back(e ? Cell::of(e->rwl) : Cell{});
             row.push_back(e ? Cell::of(e->li) : Cell{});
         };
@@ -147,12 +157,14 @@ JobTable jobTable(const job::Job &job, const job::JobResult &result)
         row.push_back(Cell::of(job::name(r.interpretation.fiveBands)));
         row.push_back(Cell::of(static_cast<double>(position[i])));
         std::vector<std::string> redesign;
-        for (const job::RedesignTarget &target : r.redesign)
+        for (const job::RedesignTarget &target : r.redesign) {
             redesign.push_back(job::describe(target, job.units));
+        }
         row.push_back(text(joined(redesign, "; ")));
         std::vector<std::string> warnings;
-        for (const job::TaskWarning &warning : r.warnings)
+        for (const job::TaskWarning &warning : r.warnings) {
             warnings.push_back(job::describe(warning, task, job.units));
+        }
         row.push_back(text(joined(warnings, "; ")));
         row.push_back(Cell::of(result.cli));
         table.rows.push_back(std::move(row));
@@ -171,9 +183,10 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
     };
 
     line("Job        " + (job.title.empty() ? std::string("(untitled)") : job.title));
-    if (!job.analyst.empty() || !job.date.empty())
+    if (!job.analyst.empty() || !job.date.empty()) {
         line("Analyst    " + padded(job.analyst, 30)
              + (job.date.empty() ? "" : "Date " + job.date));
+    }
     line("Units      " + std::string(job::name(job.units)) + " (" + weight + ", " + length
          + ")   Duration " + std::string(job::name(job.duration)) + "   Frequency rule "
          + std::string(job::name(job.frequencyRule)));
@@ -190,27 +203,32 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
              + (task.significantControl ? "yes" : "no") + ", D " + roundedText(r.distance) + " "
              + length + (task.distance ? " (given)" : " (from the two heights)"));
         std::string head = "    " + padded("end", 12);
-        for (const char *column : {"H", "V", "A"})
+        for (const char *column : {"H", "V", "A"}) {
             head += padded(column, 8, true);
+        }
         head += "  " + padded("coupling", 8);
-        for (const char *column : {"HM", "VM", "DM", "AM", "FM", "CM", "RWL", "LI"})
+        for (const char *column : {"HM", "VM", "DM", "AM", "FM", "CM", "RWL", "LI"}) {
             head += padded(column, 8, true);
+        }
         line(head);
         const auto endLine = [&](job::End which, const job::TaskEnd &in, const job::EndResult &e) {
             std::string text = which == r.governing ? "  * " : "    ";
             text += padded(job::name(which), 12);
-            for (const double value : {in.h, in.v, in.a})
+            for (const double value : {in.h, in.v, in.a}) {
                 text += padded(roundedText(value), 8, true);
+            }
             text += "  " + padded(job::name(in.coupling), 8);
-            for (const double m : e.multipliers)
+            for (const double m : e.multipliers) {
                 text += padded(roundedText(m), 8, true);
+            }
             text += padded(roundedText(e.rwl), 8, true);
             text += padded(e.li ? roundedText(*e.li) : "-", 8, true);
             line(text);
         };
         endLine(job::End::Origin, task.origin, r.origin);
-        if (task.destination && r.destination)
+        if (task.destination && r.destination) {
             endLine(job::End::Destination, *task.destination, *r.destination);
+        }
         line("  (* the governing end; RWL in " + weight + ", - where the LI is not computable)");
         line("  FIRWL " + roundedText(r.firwl) + "   STRWL " + roundedText(r.strwl) + "   FILI "
              + roundedText(r.fili) + "   STLI " + roundedText(r.stli) + "   LI "
@@ -218,25 +236,29 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
         line("  limiting factor  " + std::string(job::name(r.limitingFactor)));
         line("  interpretation   " + interpretationText(r.interpretation));
         line("  to bring the LI to 1.0, each factor alone:");
-        for (const job::RedesignTarget &target : r.redesign)
+        for (const job::RedesignTarget &target : r.redesign) {
             line("    " + job::describe(target, job.units));
+        }
         if (!r.warnings.empty()) {
             line("  warnings:");
-            for (const job::TaskWarning &warning : r.warnings)
+            for (const job::TaskWarning &warning : r.warnings) {
                 line("    " + job::describe(warning, task, job.units));
+            }
         }
     }
 
     line("");
     std::vector<std::string> order;
-    for (const int index : result.order)
+    for (const int index : result.order) {
         order.push_back(job.tasks[static_cast<std::size_t>(index)].name);
+    }
     if (result.cli) {
         line("Composite lifting index (CLI) " + roundedText(*result.cli));
     } else {
         std::string text = "Composite lifting index (CLI) not computable";
-        if (result.reason)
+        if (result.reason) {
             text += ": " + job::describe(*result.reason, job);
+        }
         line(text);
         line("  lower bound "
              + (result.cliLowerBound ? roundedText(*result.cliLowerBound) : std::string("none")));
@@ -247,8 +269,9 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
 
     line("");
     line("Rules that applied");
-    for (const job::Rule rule : appliedRules(result))
+    for (const job::Rule rule : appliedRules(result)) {
         line("  - " + job::describe(rule, job.units));
+    }
     return out;
 }
 

@@ -42,19 +42,22 @@ std::string suffixOf(const std::string &path)
 {
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
         return {};
+    }
     std::string suffix = path.substr(dot + 1);
-    for (char &c : suffix)
+    for (char &c : suffix) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return suffix;
 }
 
 // Binary output on a terminal is only noise; a pipe or a file takes it.
 void refuseBinaryOnTerminal(const std::string &format)
 {
-    if (::isatty(STDOUT_FILENO) != 0)
+    if (::isatty(STDOUT_FILENO) != 0) {
         throw std::runtime_error(format + " is a binary format: give -o FILE or redirect stdout");
+    }
 }
 
 // Copies a finished file to stdout: the spreadsheet library writes only to a named file.
@@ -63,8 +66,9 @@ void copyToStdout(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     std::cout << in.rdbuf();
     std::cout.flush();
-    if (!std::cout)
+    if (!std::cout) {
         throw std::runtime_error("cannot write to stdout");
+    }
 }
 
 struct AssessOptions
@@ -96,12 +100,13 @@ int assess(const AssessOptions &options)
     std::string format = options.format;
     if (format.empty()) {
         const std::string suffix = suffixOf(options.output);
-        if (suffix == "json" || suffix == "csv" || suffix == "xlsx")
+        if (suffix == "json" || suffix == "csv" || suffix == "xlsx") {
             format = suffix;
-        else if (!options.output.empty() || ::isatty(STDOUT_FILENO) != 0)
+        } else if (!options.output.empty() || ::isatty(STDOUT_FILENO) != 0) {
             format = "text";
-        else
+        } else {
             format = "json";
+        }
     }
 
     // Everything is made before anything is renamed into place or printed, so that a failure
@@ -139,8 +144,9 @@ int assess(const AssessOptions &options)
             {
                 CsvWriter writer(memory, ',');
                 writer.header(table.columns);
-                for (const auto &row : table.rows)
+                for (const auto &row : table.rows) {
                     writer.row(row);
+                }
                 writer.finish();
             }
             std::fclose(memory);
@@ -156,12 +162,15 @@ int assess(const AssessOptions &options)
         }
     }
 
-    if (report)
+    if (report) {
         report->commit();
-    if (output)
+    }
+    if (output) {
         output->commit();
-    if (scratch)
+    }
+    if (scratch) {
         copyToStdout(scratch->temporaryPath());
+    }
     std::cout << printed << std::flush;
     return 0;
 }
@@ -181,15 +190,17 @@ int batch(const BatchArguments &arguments)
 {
     BatchOptions options;
     options.units = arguments.units == "us" ? job::Units::Us : job::Units::Metric;
-    if (!arguments.duration.empty())
+    if (!arguments.duration.empty()) {
         options.duration = parseDuration(arguments.duration);
+    }
     options.frequencyRule = arguments.frequencyRule == "interpolate"
                                 ? job::FrequencyRule::Interpolate
                                 : job::FrequencyRule::NextRow;
-    if (arguments.separator == "," || arguments.separator == "comma")
+    if (arguments.separator == "," || arguments.separator == "comma") {
         options.separator = ',';
-    else if (arguments.separator == ";" || arguments.separator == "semicolon")
+    } else if (arguments.separator == ";" || arguments.separator == "semicolon") {
         options.separator = ';';
+    }
 
     std::string format = arguments.format;
     if (format.empty()) {
@@ -216,8 +227,9 @@ int batch(const BatchArguments &arguments)
 
     std::unique_ptr<AtomicOutput> output;
     if (format == "xlsx") {
-        if (arguments.output.empty())
+        if (arguments.output.empty()) {
             refuseBinaryOnTerminal("xlsx");
+        }
         output = std::make_unique<AtomicOutput>(arguments.output.empty() ? "/tmp/sarkelo-cli.xlsx"
                                                                          : arguments.output);
     } else if (!arguments.output.empty()) {
@@ -226,8 +238,9 @@ int batch(const BatchArguments &arguments)
 
     ProgressLine progress(inputSize);
     Progress report;
-    if (progress.enabled())
+    if (progress.enabled()) {
         report = [&](std::int64_t rows, std::uint64_t bytes) { progress.update(rows, bytes); };
+    }
 
     BatchSummary summary;
     const std::string source = arguments.input == "-" ? "stdin" : arguments.input;
@@ -240,10 +253,11 @@ int batch(const BatchArguments &arguments)
         } else {
             std::FILE *out = output ? output->file() : stdout;
             std::unique_ptr<TableWriter> writer;
-            if (format == "json")
+            if (format == "json") {
                 writer = std::make_unique<JsonRowsWriter>(out);
-            else
+            } else {
                 writer = std::make_unique<CsvWriter>(out, ',');
+            }
             summary = runBatch(in, options, *writer, report);
         }
     } catch (const CsvError &error) {
@@ -257,10 +271,11 @@ int batch(const BatchArguments &arguments)
     }
     progress.clear();
 
-    if (output && !arguments.output.empty())
+    if (output && !arguments.output.empty()) {
         output->commit();
-    else if (output)
+    } else if (output) {
         copyToStdout(output->temporaryPath());
+    }
     message(summaryText(summary));
     return summary.errors > 0 ? kExitRowErrors : 0;
 }
@@ -369,12 +384,15 @@ int main(int argc, char **argv)
     }
 
     try {
-        if (assessCommand->parsed())
+        if (assessCommand->parsed()) {
             return assess(assessOptions);
-        if (batchCommand->parsed())
+        }
+        if (batchCommand->parsed()) {
             return batch(batchArguments);
-        if (checkCommand->parsed())
+        }
+        if (checkCommand->parsed()) {
             return check();
+        }
         if (newCommand->parsed()) {
             std::cout << job::writeJob(
                 starterJob(newUnits == "us" ? job::Units::Us : job::Units::Metric));

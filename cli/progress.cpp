@@ -19,8 +19,9 @@ void ProgressLine::update(std::int64_t rows, std::uint64_t bytes)
 {
     const Clock::time_point now = Clock::now();
     // Four updates a second are enough to read and cost nothing measurable.
-    if (!m_enabled || now - m_last < std::chrono::milliseconds(250))
+    if (!m_enabled || now - m_last < std::chrono::milliseconds(250)) {
         return;
+    }
     m_last = now;
     const double seconds = std::chrono::duration<double>(now - m_start).count();
     const double rate = seconds > 0 ? static_cast<double>(rows) / seconds : 0;

@@ -114,9 +114,11 @@ public:
         const double right = rect.right() - 18 * mm;
         double top = rect.top() + 2 * mm;
         double scaleMax = 4.0;
-        for (const Bar &bar : bars)
-            if (bar.value)
+        for (const Bar &bar : bars) {
+            if (bar.value) {
                 scaleMax = std::max(scaleMax, std::ceil(*bar.value));
+            }
+        }
         const auto x = [&](double value) { return left + (right - left) * value / scaleMax; };
         const double chartBottom = top + 7 * mm * static_cast<double>(bars.size());
 
@@ -209,8 +211,9 @@ QString headPart(const job::Job &job)
                      html(job::name(job.duration)),
                      html(job::name(job.frequencyRule)),
                      QString::number(job.tasks.size()));
-    if (!job.notes.empty())
+    if (!job.notes.empty()) {
         text += QStringLiteral("<p><b>Notes.</b> %1</p>").arg(html(job.notes));
+    }
 
     text += QStringLiteral(
                 "<h2>Inputs</h2><table class=\"data\" width=\"100%\" cellspacing=\"0\" "
@@ -258,8 +261,9 @@ QString resultsPart(const job::Job &job, const job::JobResult &result)
         const job::EndResult &end
             = r.governing == job::End::Destination && r.destination ? *r.destination : r.origin;
         QString multipliers;
-        for (const double m : end.multipliers)
+        for (const double m : end.multipliers) {
             multipliers += QStringLiteral("<td align=\"right\">%1</td>").arg(number(m));
+        }
         text += QStringLiteral("<tr><td>%1</td><td>%2</td>%3<td align=\"right\">%4</td>"
                                "<td align=\"right\">%5</td><td align=\"right\">%6</td>"
                                "<td align=\"right\"><b>%7</b></td><td>%8</td>%9</tr>")
@@ -276,8 +280,9 @@ QString resultsPart(const job::Job &job, const job::JobResult &result)
     text += QStringLiteral("</table>");
 
     QStringList order;
-    for (const int index : result.order)
+    for (const int index : result.order) {
         order << html(job.tasks[static_cast<std::size_t>(index)].name);
+    }
     text += QStringLiteral("<h2>Composite lifting index</h2><table class=\"data\" "
                            "cellspacing=\"0\" cellpadding=\"3\"><tr><th align=\"left\">CLI</th>"
                            "<td align=\"right\"><b>%1</b></td>%2</tr>")
@@ -310,20 +315,23 @@ QString closingPart(const job::Job &job, const job::JobResult &result)
         const job::TaskResult &r = result.tasks[i];
         text += QStringLiteral("<p><b>%1</b> (LI %2)</p><ul>")
                     .arg(html(job.tasks[i].name), number(r.li));
-        for (const job::RedesignTarget &target : r.redesign)
+        for (const job::RedesignTarget &target : r.redesign) {
             text += QStringLiteral("<li>%1</li>").arg(html(job::describe(target, job.units)));
+        }
         text += QStringLiteral("</ul>");
         if (!r.warnings.empty()) {
             text += QStringLiteral("<p>Warnings:</p><ul>");
-            for (const job::TaskWarning &warning : r.warnings)
+            for (const job::TaskWarning &warning : r.warnings) {
                 text += QStringLiteral("<li>%1</li>")
                             .arg(html(job::describe(warning, job.tasks[i], job.units)));
+            }
             text += QStringLiteral("</ul>");
         }
     }
     text += QStringLiteral("<h2>Rules that applied</h2><ol class=\"small\">");
-    for (const job::Rule rule : appliedRules(result))
+    for (const job::Rule rule : appliedRules(result)) {
         text += QStringLiteral("<li>%1</li>").arg(html(job::describe(rule, job.units)));
+    }
     text += QStringLiteral("</ol>");
     // The sources the rules name, by title.
     text += QStringLiteral(
@@ -345,19 +353,22 @@ QString closingPart(const job::Job &job, const job::JobResult &result)
 // user; only its errors are passed on.
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
         std::fprintf(stderr, "sarkelo-cli: %s\n", qPrintable(text));
+    }
 }
 
 // The report draws into a PDF only: it needs fonts, never a screen. A program without an
 // application gets one for as long as the report takes.
 std::unique_ptr<QGuiApplication> applicationIfNone()
 {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr) {
         return nullptr;
+    }
     qInstallMessageHandler(quietMessages);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
     static int argc = 1;
     static char name[] = "sarkelo-cli";
     static char *argv[] = {name, nullptr};
@@ -403,14 +414,16 @@ void writeReport(const std::string &path,
     auto chart = std::make_unique<ChartObject>();
     chart->width = page.width();
     chart->dotsPerMm = dotsPerMm;
-    for (std::size_t i = 0; i < job.tasks.size(); ++i)
+    for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         chart->bars.push_back({QStringLiteral("STLI ") + QString::fromStdString(job.tasks[i].name),
                                result.tasks[i].stli,
                                result.tasks[i].interpretation.fiveBands});
+    }
     chart->bars.push_back({QStringLiteral("CLI"), result.cli, result.interpretation.fiveBands});
-    if (result.cliLowerBound)
+    if (result.cliLowerBound) {
         chart->bars.back().missing
             = QStringLiteral("not computable (at least %1)").arg(number(*result.cliLowerBound));
+    }
     document.documentLayout()->registerHandler(ChartObject::kType, chart.get());
 
     QTextCursor cursor(&document);
@@ -423,15 +436,17 @@ void writeReport(const std::string &path,
     cursor.insertHtml(closingPart(job, result));
 
     QPainter painter;
-    if (!painter.begin(&writer))
+    if (!painter.begin(&writer)) {
         throw std::runtime_error("cannot write the report " + path);
+    }
     const int pages = document.pageCount();
     const double height = document.pageSize().height();
     QFont footerFont = font;
     footerFont.setPointSizeF(7);
     for (int i = 0; i < pages; ++i) {
-        if (i > 0)
+        if (i > 0) {
             writer.newPage();
+        }
         painter.save();
         painter.translate(0, -height * i);
         QAbstractTextDocumentLayout::PaintContext context;
@@ -450,8 +465,9 @@ void writeReport(const std::string &path,
                          Qt::AlignRight | Qt::AlignBottom,
                          QStringLiteral("page %1 of %2").arg(i + 1).arg(pages));
     }
-    if (!painter.end())
+    if (!painter.end()) {
         throw std::runtime_error("cannot write the report " + path);
+    }
 }
 
 } // namespace sarkelo::cli

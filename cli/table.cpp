@@ -31,8 +31,9 @@ std::string numberText(double value)
 
 void writeAll(std::FILE *out, std::string_view text)
 {
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size())
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
         throw std::system_error(errno, std::generic_category(), "cannot write the output");
+    }
 }
 
 CsvWriter::CsvWriter(std::FILE *out, char separator)
@@ -57,8 +58,9 @@ void CsvWriter::field(std::string_view text)
     }
     m_buffer.push_back('"');
     for (const char c : text) {
-        if (c == '"')
+        if (c == '"') {
             m_buffer.push_back('"');
+        }
         m_buffer.push_back(c);
     }
     m_buffer.push_back('"');
@@ -67,8 +69,9 @@ void CsvWriter::field(std::string_view text)
 void CsvWriter::header(std::span<const std::string_view> columns)
 {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             m_buffer.push_back(m_separator);
+        }
         field(columns[i]);
     }
     m_buffer.push_back('\n');
@@ -78,8 +81,9 @@ void CsvWriter::header(std::span<const std::string_view> columns)
 void CsvWriter::row(std::span<const Cell> cells)
 {
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             m_buffer.push_back(m_separator);
+        }
         const Cell &cell = cells[i];
         if (cell.kind == Cell::Kind::Number) {
             char number[32];
@@ -104,8 +108,9 @@ void CsvWriter::finish()
 {
     writeAll(m_out, m_buffer);
     m_buffer.clear();
-    if (std::fflush(m_out) != 0)
+    if (std::fflush(m_out) != 0) {
         throw std::system_error(errno, std::generic_category(), "cannot write the output");
+    }
 }
 
 JsonRowsWriter::JsonRowsWriter(std::FILE *out)
@@ -115,8 +120,9 @@ JsonRowsWriter::JsonRowsWriter(std::FILE *out)
 void JsonRowsWriter::header(std::span<const std::string_view> columns)
 {
     m_keys.clear();
-    for (const std::string_view column : columns)
+    for (const std::string_view column : columns) {
         m_keys.push_back(jsonString(column) + ": ");
+    }
     m_buffer.append("[");
 }
 
@@ -125,8 +131,9 @@ void JsonRowsWriter::row(std::span<const Cell> cells)
     m_buffer.append(m_first ? "\n  {" : ",\n  {");
     m_first = false;
     for (std::size_t i = 0; i < cells.size() && i < m_keys.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             m_buffer.append(", ");
+        }
         m_buffer.append(m_keys[i]);
         const Cell &cell = cells[i];
         if (cell.kind == Cell::Kind::Number) {
@@ -155,8 +162,9 @@ void JsonRowsWriter::finish()
     m_buffer.append(m_first ? "]\n" : "\n]\n");
     writeAll(m_out, m_buffer);
     m_buffer.clear();
-    if (std::fflush(m_out) != 0)
+    if (std::fflush(m_out) != 0) {
         throw std::system_error(errno, std::generic_category(), "cannot write the output");
+    }
 }
 
 } // namespace sarkelo::cli

@@ -10,8 +10,9 @@ constexpr std::uint32_t kMaxRows = 1'048'576;
 
 void check(lxw_error error, const char *what)
 {
-    if (error != LXW_NO_ERROR)
+    if (error != LXW_NO_ERROR) {
         throw std::runtime_error(std::string(what) + ": " + lxw_strerror(error));
+    }
 }
 } // namespace
 
@@ -20,8 +21,9 @@ XlsxWorkbook::XlsxWorkbook(const std::string &path)
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     m_workbook = workbook_new_opt(path.c_str(), &options);
-    if (m_workbook == nullptr)
+    if (m_workbook == nullptr) {
         throw std::runtime_error("cannot create the spreadsheet " + path);
+    }
     m_bold = workbook_add_format(m_workbook);
     format_set_bold(m_bold);
 }
@@ -29,15 +31,17 @@ XlsxWorkbook::XlsxWorkbook(const std::string &path)
 XlsxWorkbook::~XlsxWorkbook()
 {
     // A workbook never closed (an error came first) still owns its temporary files.
-    if (m_workbook != nullptr)
+    if (m_workbook != nullptr) {
         lxw_workbook_free(m_workbook);
+    }
 }
 
 lxw_worksheet *XlsxWorkbook::addSheet(const char *name)
 {
     lxw_worksheet *sheet = workbook_add_worksheet(m_workbook, name);
-    if (sheet == nullptr)
+    if (sheet == nullptr) {
         throw std::runtime_error(std::string("cannot add the sheet ") + name);
+    }
     return sheet;
 }
 
@@ -62,24 +66,27 @@ void XlsxSheetWriter::text(std::uint16_t column, std::string_view value, lxw_for
 
 void XlsxSheetWriter::header(std::span<const std::string_view> columns)
 {
-    for (std::size_t i = 0; i < columns.size(); ++i)
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         text(static_cast<std::uint16_t>(i), columns[i], m_workbook.bold());
+    }
     worksheet_freeze_panes(m_sheet, 1, 0);
     ++m_row;
 }
 
 void XlsxSheetWriter::row(std::span<const Cell> cells)
 {
-    if (m_row >= kMaxRows)
+    if (m_row >= kMaxRows) {
         throw std::runtime_error("a spreadsheet holds at most 1,048,575 rows below its header; "
                                  "write CSV for more");
+    }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const auto column = static_cast<std::uint16_t>(i);
-        if (cells[i].kind == Cell::Kind::Number)
+        if (cells[i].kind == Cell::Kind::Number) {
             check(worksheet_write_number(m_sheet, m_row, column, cells[i].number, nullptr),
                   "cannot write the spreadsheet");
-        else if (cells[i].kind == Cell::Kind::Text)
+        } else if (cells[i].kind == Cell::Kind::Text) {
             text(column, cells[i].text);
+        }
     }
     ++m_row;
 }
@@ -104,8 +111,9 @@ void writeJobWorkbook(const std::string &path, const job::Job &job, const job::J
         inputs.row(jobCells);
         inputs.row({});
         inputs.header(std::span(table.columns).first(table.inputColumns));
-        for (const std::vector<Cell> &row : table.rows)
+        for (const std::vector<Cell> &row : table.rows) {
             inputs.row(std::span(row).first(table.inputColumns));
+        }
     }
     // Results: the sub-task's name, then every result column; then the job's figures.
     {
@@ -123,8 +131,9 @@ void writeJobWorkbook(const std::string &path, const job::Job &job, const job::J
         }
         results.row({});
         std::string order;
-        for (const int index : result.order)
+        for (const int index : result.order) {
             order += (order.empty() ? "" : ", ") + job.tasks[static_cast<std::size_t>(index)].name;
+        }
         const std::string reason = result.reason ? job::describe(*result.reason, job) : "";
         const std::string_view jobColumns[]
             = {"cli", "cli_lower_bound", "order", "band_1994", "band_5", "reason"};

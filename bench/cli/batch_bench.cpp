@@ -28,8 +28,9 @@ void feed(cli::CsvReader &reader)
 {
     const std::string &text = input();
     constexpr std::size_t kPiece = std::size_t{1} << 18; // as the program reads
-    for (std::size_t at = 0; at < text.size(); at += kPiece)
+    for (std::size_t at = 0; at < text.size(); at += kPiece) {
         reader.feed(std::string_view(text).substr(at, kPiece));
+    }
     reader.finish();
 }
 

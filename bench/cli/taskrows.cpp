@@ -17,8 +17,9 @@ int main(int argc, char **argv)
         const std::int64_t now = std::min<std::int64_t>(100'000, count - done);
         rows.append(text, now);
         done += now;
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
             return 1;
+        }
         text.clear();
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

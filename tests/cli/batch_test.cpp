@@ -57,8 +57,9 @@ Output run(const std::string &input, const BatchOptions &options = {})
     const auto table = records(output.text);
     for (std::size_t r = 1; r < table.size(); ++r) {
         std::map<std::string, std::string> row;
-        for (std::size_t c = 0; c < table[0].size(); ++c)
+        for (std::size_t c = 0; c < table[0].size(); ++c) {
             row[table[0][c]] = c < table[r].size() ? table[r][c] : "";
+        }
         output.rows.push_back(row);
     }
     return output;
@@ -150,8 +151,9 @@ TEST(Batch, BadRowsNameTheFieldAndTheRestIsEvaluated)
         {"k,12,1,short,40,50,30,fair,50,,,,,,x,extra", "the row has 16 cells, the header 15"},
     };
     std::string input = kHeader + "good,12,1,short,40,50,30,fair,50,,,,,,\n";
-    for (const Bad &b : bad)
+    for (const Bad &b : bad) {
         input += b.row + "\n";
+    }
     input += "also good,12,1,short,40,50,30,fair,50,,,,,,\n";
     const Output out = run(input);
     ASSERT_EQ(out.rows.size(), bad.size() + 2);
@@ -230,10 +232,12 @@ TEST(Batch, HeaderProblemsStopBeforeAnythingIsWritten)
 TEST(Batch, BooleansAndUnitsFromOptions)
 {
     bool value = false;
-    for (const char *yes : {"true", "yes", "1", "TRUE", " Yes "})
+    for (const char *yes : {"true", "yes", "1", "TRUE", " Yes "}) {
         EXPECT_TRUE(cli::parseBoolean(yes, value) && value) << yes;
-    for (const char *no : {"false", "no", "0", "False"})
+    }
+    for (const char *no : {"false", "no", "0", "False"}) {
         EXPECT_TRUE(cli::parseBoolean(no, value) && !value) << no;
+    }
     EXPECT_FALSE(cli::parseBoolean("maybe", value));
 
     // US units: the load constant is 51 lb and H 10 in gives HM 1.

@@ -112,8 +112,9 @@ TEST_F(CliTest, NewJobAssessesInEveryFormat)
                              "Composite lifting index",
                              "Rules that applied",
                              "limiting factor",
-                             "lb"})
+                             "lb"}) {
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    }
 
     r = run("assess job.sarkelo-job --format csv");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -152,8 +153,9 @@ TEST_F(CliTest, ReportIsSearchablePdfOnTheChosenPaper)
                                      "Composite lifting index",
                                      "Redesign targets",
                                      "Rules that applied",
-                                     "Conveyor to pallet, top layer"})
+                                     "Conveyor to pallet, top layer"}) {
             EXPECT_NE(text.out.find(expected), std::string::npos) << expected;
+        }
     }
 }
 
@@ -200,8 +202,9 @@ TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
     EXPECT_EQ(r.out, "");
 
     int files = 0;
-    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(m_dir))
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(m_dir)) {
         ++files;
+    }
     EXPECT_EQ(files, 6) << "no temporary file is left behind";
 
     r = run("batch - --format json < tasks.csv");
@@ -235,10 +238,12 @@ TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.3f", std::strtod(cell.c_str(), nullptr));
         std::string text = buffer;
-        while (text.back() == '0')
+        while (text.back() == '0') {
             text.pop_back();
-        if (text.back() == '.')
+        }
+        if (text.back() == '.') {
             text.pop_back();
+        }
         return text;
     };
     // name, then the columns named in the header.
@@ -292,8 +297,9 @@ TEST_F(CliTest, InstallsTheCommandItsManPageAndCompletion)
                               "-ww -P-cbou");
     EXPECT_EQ(page.status, 0);
     EXPECT_EQ(page.err, "");
-    for (const char *text : {"EXIT STATUS", "Sarkelo " SARKELO_VERSION, "significant_control"})
+    for (const char *text : {"EXIT STATUS", "Sarkelo " SARKELO_VERSION, "significant_control"}) {
         EXPECT_NE(page.out.find(text), std::string::npos) << text;
+    }
 }
 
 TEST_F(CliTest, CheckAgreesWithThePublishedNumbers)

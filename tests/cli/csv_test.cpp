@@ -30,11 +30,13 @@ Records parse(const std::string &text,
         EXPECT_EQ(row, static_cast<std::int64_t>(records.size()) + 1);
         records.emplace_back(fields.begin(), fields.end());
     });
-    for (std::size_t at = 0; at < text.size(); at += piece)
+    for (std::size_t at = 0; at < text.size(); at += piece) {
         reader.feed(std::string_view(text).substr(at, piece));
+    }
     reader.finish();
-    if (detected != nullptr)
+    if (detected != nullptr) {
         *detected = reader.separator();
+    }
     return records;
 }
 
@@ -115,8 +117,9 @@ TEST(CsvReader, RunawayFieldStopsAtTheLimit)
 TEST(CsvReader, ExceptionFromTheSinkReachesTheCaller)
 {
     CsvReader reader(',', [](std::span<const std::string_view>, std::int64_t row) {
-        if (row == 2)
+        if (row == 2) {
             throw std::runtime_error("stop");
+        }
     });
     EXPECT_THROW(reader.feed("a\nb\nc\n"), std::runtime_error);
 }
@@ -128,8 +131,9 @@ std::string written(const std::vector<std::vector<Cell>> &rows, char separator =
     std::FILE *memory = open_memstream(&data, &size);
     {
         CsvWriter writer(memory, separator);
-        for (const auto &row : rows)
+        for (const auto &row : rows) {
             writer.row(row);
+        }
         writer.finish();
     }
     std::fclose(memory);
@@ -143,8 +147,9 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndReadsBack)
     const std::vector<std::string> texts
         = {"plain", "a,b", "say \"x\"", "two\nlines", "cr\r", " padded ", "", "a;b"};
     std::vector<Cell> row;
-    for (const std::string &text : texts)
+    for (const std::string &text : texts) {
         row.push_back(Cell::of(std::string_view(text)));
+    }
     row.push_back(Cell::of(0.1));
     row.push_back(Cell{});
     const std::string csv = written({row});
