@@ -51,8 +51,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.orvenna.example")
-# The Qt 6 libraries the program links, the font its windows are laid out for, and xdg-open,
-# which opens the manual and the web site; sarkelo-cli's CSV and spreadsheet libraries.
+# The Qt 6 libraries the programs link (Qt Charts for the job window's chart), the font the
+# windows are laid out for, and xdg-open, which opens the manual and the web site; the CSV and
+# spreadsheet libraries of sarkelo-cli and the job window.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), fonts-liberation2, xdg-utils, libcsv3, libxlsxwriter4")
+    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6charts6 (>= 6.4), fonts-liberation2, xdg-utils, libcsv3, libxlsxwriter4")
 include(CPack)
