@@ -244,14 +244,14 @@ QString resultsPart(const job::Job &job, const job::JobResult &result)
 {
     const QString weight = html(job::unitWeight(job.units));
     QString text
-        = QStringLiteral(
-              "<h2>Results</h2><p class=\"small\">Multipliers at the governing end. "
-              "Values rounded to three decimals; the JSON and CSV outputs hold them in "
-              "full.</p><table class=\"data\" width=\"100%\" cellspacing=\"0\" "
-              "cellpadding=\"3\"><tr><th align=\"left\" width=\"16%\">Sub-task</th><th>End</th>"
-              "<th>HM</th><th>VM</th><th>DM</th><th>AM</th><th>FM</th><th>CM</th>"
-              "<th>FIRWL<br>%1</th><th>STRWL<br>%1</th><th>FILI</th><th>STLI</th>"
-              "<th>Limiting</th><th>NIOSH 1994</th><th>Five bands</th></tr>")
+        = QStringLiteral("<h2>Results</h2><p class=\"small\">Multipliers at the governing end. "
+                         "Values rounded to three decimals; the JSON and CSV outputs hold them in "
+                         "full.</p><table class=\"data\" width=\"100%\" cellspacing=\"0\" "
+                         "cellpadding=\"3\"><tr><th align=\"left\" width=\"16%\">Sub-task</th><th "
+                         "width=\"10%\">End</th>"
+                         "<th>HM</th><th>VM</th><th>DM</th><th>AM</th><th>FM</th><th>CM</th>"
+                         "<th>FIRWL<br>%1</th><th>STRWL<br>%1</th><th>FILI</th><th>STLI</th>"
+                         "<th>Limiting</th><th>NIOSH 1994</th><th>Five bands</th></tr>")
               .arg(weight);
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const job::TaskResult &r = result.tasks[i];
