@@ -17,7 +17,7 @@ Task sampleTask(int i)
     task.name = "Task " + std::to_string(i);
     task.weight = 8.0 + i;
     task.maxWeight = 10.0 + i;
-    task.frequency = (i + 1) * 300'000;
+    task.frequency = Frequency{i + 1} * 300'000;
     task.origin = {30.0 + (2 * i), 40.0 + (5 * i), 15.0, Coupling::Fair};
     task.destination = TaskEnd{45.0, 120.0 - (3 * i), 30.0, Coupling::Good};
     task.significantControl = i % 2 == 0;

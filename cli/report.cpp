@@ -393,9 +393,16 @@ void writeReport(const std::string &path,
                     QPageLayout::Portrait,
                     QMarginsF(15, 15, 15, 15),
                     QPageLayout::Millimeter));
+    if (!paintReport(writer, job, result))
+        throw std::runtime_error("cannot write the report " + path);
+}
 
-    const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
-    const double dotsPerMm = writer.resolution() / 25.4;
+bool paintReport(QPagedPaintDevice &writer, const job::Job &job, const job::JobResult &result)
+{
+    // A printer reports its resolution as its logical dots per inch, as the PDF writer does.
+    const int resolution = writer.logicalDpiY();
+    const QRectF page = writer.pageLayout().paintRectPixels(resolution);
+    const double dotsPerMm = resolution / 25.4;
     const double footer = 8 * dotsPerMm;
 
     QTextDocument document;
@@ -437,7 +444,7 @@ void writeReport(const std::string &path,
 
     QPainter painter;
     if (!painter.begin(&writer)) {
-        throw std::runtime_error("cannot write the report " + path);
+        return false;
     }
     const int pages = document.pageCount();
     const double height = document.pageSize().height();
@@ -465,9 +472,7 @@ void writeReport(const std::string &path,
                          Qt::AlignRight | Qt::AlignBottom,
                          QStringLiteral("page %1 of %2").arg(i + 1).arg(pages));
     }
-    if (!painter.end()) {
-        throw std::runtime_error("cannot write the report " + path);
-    }
+    return painter.end();
 }
 
 } // namespace sarkelo::cli

@@ -6,6 +6,8 @@
 #include <job.h>
 #include <string>
 
+class QPagedPaintDevice;
+
 namespace sarkelo::cli {
 
 enum class Paper : unsigned char {
@@ -18,5 +20,9 @@ void writeReport(const std::string &path,
                  const job::Job &job,
                  const job::JobResult &result,
                  Paper paper);
+
+// Draws the same report on any paged device in its own page layout: a printer the user chose,
+// or its preview. False when the device cannot be painted on.
+bool paintReport(QPagedPaintDevice &device, const job::Job &job, const job::JobResult &result);
 
 } // namespace sarkelo::cli

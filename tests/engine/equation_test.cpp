@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace sarkelo::equation {
 namespace {
 
-constexpr Frequency perMinute(double lifts)
+Frequency perMinute(double lifts)
 {
-    return static_cast<Frequency>(lifts * 1'000'000.0 + 0.5);
+    return std::llround(lifts * 1'000'000.0);
 }
 
 struct MultiplierCase

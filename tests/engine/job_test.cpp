@@ -327,6 +327,7 @@ TEST(Composite, IdenticalSubTasksGiveFiliOverTheTotalFrequencyMultiplier)
 {
     for (int n = 1; n <= 12; ++n) {
         std::vector<Task> tasks;
+        tasks.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             tasks.push_back(task("T" + std::to_string(i),
                                  11,

@@ -147,7 +147,7 @@ TEST(JobFile, EachFaultIsOneErrorNamingItsField)
         {R"({"format": "sarkelo-job", "version": "1"})", "version: must be the whole number 1"},
         {R"({"format": "sarkelo-job", "version": 1, "tasks": []})", "duration: is required"},
         {R"({"format": "sarkelo-job", "version": 1, "duration": "forever", "tasks": []})",
-         "duration: must be \"short\", \"moderate\" or \"long\""},
+         R"(duration: must be "short", "moderate" or "long")"},
         {head + "]}", "tasks: must hold from 1 to 100 tasks, not 0"},
         {many, "tasks: must hold from 1 to 100 tasks, not 101"},
         {R"({"format": "sarkelo-job", "version": 1, "duration": "short", "tasks": {}})",
@@ -158,7 +158,7 @@ TEST(JobFile, EachFaultIsOneErrorNamingItsField)
          "version: is given twice in one object"},
         {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20,
             "origin": {"h": 30, "v": 70, "a": 0, "coupling": "tight"}})"),
-         "tasks[1] \"Shelf\": origin.coupling: must be \"good\", \"fair\" or \"poor\""},
+         R"(tasks[1] "Shelf": origin.coupling: must be "good", "fair" or "poor")"},
         {withTask(R"({"name": "Shelf", "weight": -5, "frequency": 1, "distance": 20,
             "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
          "tasks[1] \"Shelf\": weight: must not be negative"},
@@ -255,13 +255,13 @@ TEST(JobSchema, AgreesWithTheReader)
     keep(writeJob(everyFeature()), valid);
     const std::string good = writeJob(everyFeature());
     const std::vector<std::pair<std::string, std::string>> faults = {
-        {"\"units\": \"us\"", "\"units\": \"imperial\""},
-        {"\"weight\": 33.3", "\"weight\": -33.3"},
-        {"\"name\": \"Crate\"", "\"label\": \"Crate\""},
-        {"\"version\": 1", "\"version\": 3"},
-        {"\"significant_control\": false", "\"significant_control\": true"},
-        {"\"distance\": 0.001", "\"distance\": \"near\""},
-        {"\"date\": \"2024-02-29\"", "\"date\": \"29.02.2024\""},
+        {R"("units": "us")", R"("units": "imperial")"},
+        {R"("weight": 33.3)", R"("weight": -33.3)"},
+        {R"("name": "Crate")", R"("label": "Crate")"},
+        {R"("version": 1)", R"("version": 3)"},
+        {R"("significant_control": false)", R"("significant_control": true)"},
+        {R"("distance": 0.001)", R"("distance": "near")"},
+        {R"("date": "2024-02-29")", R"("date": "29.02.2024")"},
     };
     for (const auto &[from, to] : faults) {
         std::string text = good;

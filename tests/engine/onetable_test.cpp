@@ -46,7 +46,11 @@ TEST(OneTable, CalculatorShowsTheLibrarysValues)
         const std::string v = typed(random, metric.verticalMax);
         const std::string d = typed(random, metric.distanceMax);
         const std::string angle = typed(random, metric.asymmetricMax);
-        SCOPED_TRACE("H " + h + " V " + v + " D " + d + " A " + angle);
+        std::string measured = "H " + h;
+        measured += " V " + v;
+        measured += " D " + d;
+        measured += " A " + angle;
+        SCOPED_TRACE(measured);
         for (const auto &[field, text] : {std::pair{F::txtFrame1HL, h},
                                           {F::txtFrame2VL, v},
                                           {F::txtFrame3VTDV, d},

@@ -2,11 +2,13 @@
 
 #include "desktop.h"
 #include "jobchart.h"
+#include "jobexport.h"
 #include "jobfile.h"
 #include "qtgtest.h"
 #include "recordingdesktop.h"
 #include "recordingprompts.h"
 #include "recovery.h"
+#include "report.h"
 #include "resultstext.h"
 #include "tasktablemodel.h"
 #include "tasktableview.h"
@@ -23,6 +25,8 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -509,6 +513,76 @@ TEST_F(JobWindowTest, F1OpensTheManualsChapterOnTheJobWindow)
         << chapter.left(400).toStdString();
     EXPECT_TRUE(chapter.contains(QStringLiteral("What to change")));
     EXPECT_FALSE(chapter.contains(QStringLiteral("The six factor pages")));
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)
+{
+    const QString path
+        = writeFile(QStringLiteral("out.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    const job::JobResult result = job::evaluate(referenceJob());
+
+    // The PDF is the command-line program's report of the same job, word for word.
+    prompts.savePath = dir.filePath(QStringLiteral("report"));
+    ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Pdf)));
+    const QString exported = pdfText(dir.filePath(QStringLiteral("report.pdf")));
+    const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
+    cli::writeReport(reference.toStdString(), referenceJob(), result, cli::Paper::A4);
+    EXPECT_TRUE(exported.contains(QStringLiteral("Dispatch")));
+    EXPECT_TRUE(exported.contains(QStringLiteral("Floor")));
+    EXPECT_EQ(exported, pdfText(reference));
+
+    prompts.savePath = dir.filePath(QStringLiteral("results.csv"));
+    ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Csv)));
+    QFile csv(prompts.savePath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Shelf,")));
+
+    prompts.savePath = dir.filePath(QStringLiteral("results"));
+    ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Xlsx)));
+    QFile xlsx(dir.filePath(QStringLiteral("results.xlsx")));
+    ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
+    EXPECT_EQ(xlsx.read(2), QByteArray("PK")); // a zip container, as every workbook is
+
+    // Printing and the preview draw the same report on the printer the user chose, on its
+    // paper: every word of the report is there, wherever its lines and pages break.
+    prompts.printPath = dir.filePath(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(window->print());
+    const auto words = [](const QString &text) {
+        const QStringList list
+            = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        return QSet<QString>(list.begin(), list.end());
+    };
+    // A narrow table cell may break a word in one and not in the other.
+    const QString printed
+        = pdfText(prompts.printPath).remove(QRegularExpression(QStringLiteral("\\s+")));
+    for (const QString &word : words(pdfText(reference))) {
+        EXPECT_TRUE(printed.contains(word)) << word.toStdString();
+    }
+    QFile::remove(prompts.printPath);
+    window->printPreview();
+    EXPECT_EQ(prompts.asked, (QStringList{QStringLiteral("print"), QStringLiteral("preview")}));
+    EXPECT_TRUE(pdfText(prompts.printPath).contains(QStringLiteral("Dispatch")));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+
+    // A job with a bad cell has no results to export, and no file is made.
+    window->table()->setCurrentIndex(window->model()->index(0, ColWeight));
+    typeCell(QStringLiteral("heavy"), Qt::Key_Return);
+    prompts.savePath = dir.filePath(QStringLiteral("never.csv"));
+    EXPECT_FALSE(window->exportTo(static_cast<int>(ExportFormat::Csv)));
+    EXPECT_FALSE(QFile::exists(prompts.savePath));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("Row 1 \"Shelf\", Weight")));
 }
 
 } // namespace

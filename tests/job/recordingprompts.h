@@ -4,6 +4,7 @@
 
 #include "prompts.h"
 
+#include <QPrinter>
 #include <QStringList>
 
 namespace sarkelo::jobwin {
@@ -32,6 +33,23 @@ public:
     }
     QString openFileName(QWidget *, const QString &) override { return openPath; }
     QString saveFileName(QWidget *, const QString &, const QString &) override { return savePath; }
+    // Prints to `printPath` as PDF, as if the user chose a printer that writes files.
+    bool choosePrinter(QWidget *, QPrinter &printer) override
+    {
+        asked.append(QStringLiteral("print"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printPath);
+        return !printPath.isEmpty();
+    }
+    void previewPrint(QWidget *,
+                      QPrinter &printer,
+                      const std::function<void(QPrinter *)> &paint) override
+    {
+        asked.append(QStringLiteral("preview"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printPath);
+        paint(&printer);
+    }
 
     QStringList asked;
     QStringList errors;
@@ -40,6 +58,7 @@ public:
     RestoreAnswer restoreAnswer = RestoreAnswer::Later;
     QString openPath;
     QString savePath;
+    QString printPath;
 };
 
 } // namespace sarkelo::jobwin

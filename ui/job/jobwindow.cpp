@@ -2,6 +2,7 @@
 
 #include "desktop.h"
 #include "jobchart.h"
+#include "jobexport.h"
 #include "jobfile.h"
 #include "modcommon.h"
 #include "prompts.h"
@@ -29,6 +30,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSettings>
@@ -353,6 +355,25 @@ void JobWindow::buildActions()
                         QStringLiteral("Move Do&wn"),
                         QKeySequence(Qt::ALT | Qt::Key_Down),
                         [this] { m_model->moveRows(selectedRows(), 1); });
+    m_exportPdfAction
+        = make(QStringLiteral("actExportPdf"), QStringLiteral("PDF &Report…"), {}, [this] {
+              exportTo(static_cast<int>(ExportFormat::Pdf));
+          });
+    m_exportCsvAction = make(QStringLiteral("actExportCsv"), QStringLiteral("&CSV…"), {}, [this] {
+        exportTo(static_cast<int>(ExportFormat::Csv));
+    });
+    m_exportXlsxAction
+        = make(QStringLiteral("actExportXlsx"), QStringLiteral("&Spreadsheet (XLSX)…"), {}, [this] {
+              exportTo(static_cast<int>(ExportFormat::Xlsx));
+          });
+    m_printAction
+        = make(QStringLiteral("actPrint"), QStringLiteral("&Print…"), QKeySequence::Print, [this] {
+              print();
+          });
+    m_previewAction
+        = make(QStringLiteral("actPrintPreview"), QStringLiteral("Print Pre&view…"), {}, [this] {
+              printPreview();
+          });
     m_manualAction = make(QStringLiteral("actManual"),
                           QStringLiteral("Job Analysis &Manual"),
                           QKeySequence::HelpContents,
@@ -370,6 +391,14 @@ void JobWindow::buildMenus()
     file->addSeparator();
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
+    file->addSeparator();
+    QMenu *exportMenu = file->addMenu(QStringLiteral("&Export"));
+    exportMenu->setObjectName(QStringLiteral("mnuExport"));
+    exportMenu->addAction(m_exportPdfAction);
+    exportMenu->addAction(m_exportCsvAction);
+    exportMenu->addAction(m_exportXlsxAction);
+    file->addAction(m_previewAction);
+    file->addAction(m_printAction);
     file->addSeparator();
     file->addAction(m_quitAction);
 
@@ -811,6 +840,91 @@ void JobWindow::openManual()
                                                "SarkeloJobAnalysis.pdf."));
         }
     });
+}
+
+bool JobWindow::evaluatedJob(const QString &what)
+{
+    const Evaluation &evaluation = m_document->evaluation();
+    if (evaluation.job) {
+        return true;
+    }
+    prompts().showError(
+        this,
+        what,
+        QStringLiteral("Only a job that can be evaluated has results to show. Correct "
+                       "these first:\n\n")
+            + issueLines(m_document->draft(), evaluation.compiled.issues).join(u'\n'));
+    return false;
+}
+
+bool JobWindow::exportTo(int format)
+{
+    const auto kind = static_cast<ExportFormat>(format);
+    const QString suffix = kind == ExportFormat::Pdf   ? QStringLiteral(".pdf")
+                           : kind == ExportFormat::Csv ? QStringLiteral(".csv")
+                                                       : QStringLiteral(".xlsx");
+    if (!evaluatedJob(QStringLiteral("Cannot export"))) {
+        return false;
+    }
+    QString base = m_document->path();
+    if (base.endsWith(fromView(job::kFileSuffix))) {
+        base.chop(static_cast<int>(job::kFileSuffix.size()));
+    } else if (base.isEmpty()) {
+        const QString title = m_document->draft().fields.title.trimmed();
+        base = QDir::home().filePath(title.isEmpty() ? QStringLiteral("job") : title);
+    }
+    QString path = prompts().saveFileName(this, base + suffix, QStringLiteral("*%1").arg(suffix));
+    if (path.isEmpty()) {
+        return false;
+    }
+    if (!path.endsWith(suffix, Qt::CaseInsensitive)) {
+        path += suffix;
+    }
+    const Evaluation &evaluation = m_document->evaluation();
+    const QString error = exportJob(kind, path, *evaluation.compiled.job, *evaluation.job);
+    if (!error.isEmpty()) {
+        prompts().showError(this,
+                            QStringLiteral("Cannot export"),
+                            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Exported %1").arg(QFileInfo(path).fileName()), 4000);
+    return true;
+}
+
+bool JobWindow::print()
+{
+    if (!evaluatedJob(QStringLiteral("Cannot print"))) {
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_document->draft().fields.title);
+    if (!prompts().choosePrinter(this, printer)) {
+        return false;
+    }
+    const Evaluation &evaluation = m_document->evaluation();
+    if (!printJob(printer, *evaluation.compiled.job, *evaluation.job)) {
+        prompts().showError(
+            this,
+            QStringLiteral("Cannot print"),
+            QStringLiteral("The printer \"%1\" could not be used.").arg(printer.printerName()));
+        return false;
+    }
+    return true;
+}
+
+void JobWindow::printPreview()
+{
+    if (!evaluatedJob(QStringLiteral("Cannot preview"))) {
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_document->draft().fields.title);
+    // The preview draws the job as it is now, as a copy: the window stays usable behind it.
+    const job::Job job = *m_document->evaluation().compiled.job;
+    const job::JobResult result = *m_document->evaluation().job;
+    prompts().previewPrint(
+        this, printer, [job, result](QPrinter *target) { printJob(*target, job, result); });
 }
 
 void JobWindow::closeEvent(QCloseEvent *event)

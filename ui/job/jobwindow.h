@@ -67,6 +67,12 @@ public:
 
     QStringList recentFiles() const;
 
+    // Exports the report, CSV or spreadsheet to a file the user names; prints the report on a
+    // printer the user chooses, or previews it.
+    bool exportTo(int format);
+    bool print();
+    void printPreview();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -93,6 +99,8 @@ private:
     void pasteClipboard();
     void clearSelection();
     void openManual();
+    // The job as it stands when it can be evaluated; else says which cells keep it from that.
+    bool evaluatedJob(const QString &what);
 
     JobDocument *m_document = nullptr;
     Recovery *m_recovery = nullptr;
@@ -133,6 +141,11 @@ private:
     QAction *m_upAction = nullptr;
     QAction *m_downAction = nullptr;
     QAction *m_manualAction = nullptr;
+    QAction *m_exportPdfAction = nullptr;
+    QAction *m_exportCsvAction = nullptr;
+    QAction *m_exportXlsxAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_previewAction = nullptr;
 };
 
 } // namespace sarkelo::jobwin

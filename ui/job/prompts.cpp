@@ -2,6 +2,9 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace sarkelo::jobwin {
@@ -94,6 +97,23 @@ public:
     QString saveFileName(QWidget *parent, const QString &suggestion, const QString &filter) override
     {
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), suggestion, filter);
+    }
+
+    bool choosePrinter(QWidget *parent, QPrinter &printer) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setObjectName(QStringLiteral("printDialog"));
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    void previewPrint(QWidget *parent,
+                      QPrinter &printer,
+                      const std::function<void(QPrinter *)> &paint) override
+    {
+        QPrintPreviewDialog dialog(&printer, parent);
+        dialog.setObjectName(QStringLiteral("printPreview"));
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+        dialog.exec();
     }
 };
 

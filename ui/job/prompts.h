@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPrinter;
 class QWidget;
 
 namespace sarkelo::jobwin {
@@ -39,6 +42,13 @@ public:
     // Empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &directory) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &suggestion, const QString &filter)
+        = 0;
+    // The print dialog: true when the user chose a printer and pressed Print.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
+    // The print preview, which calls `paint` for the pages and prints from there if asked.
+    virtual void previewPrint(QWidget *parent,
+                              QPrinter &printer,
+                              const std::function<void(QPrinter *)> &paint)
         = 0;
 };
 
