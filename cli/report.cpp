@@ -393,8 +393,9 @@ void writeReport(const std::string &path,
                     QPageLayout::Portrait,
                     QMarginsF(15, 15, 15, 15),
                     QPageLayout::Millimeter));
-    if (!paintReport(writer, job, result))
+    if (!paintReport(writer, job, result)) {
         throw std::runtime_error("cannot write the report " + path);
+    }
 }
 
 bool paintReport(QPagedPaintDevice &writer, const job::Job &job, const job::JobResult &result)
