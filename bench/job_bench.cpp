@@ -17,7 +17,7 @@ Task sampleTask(int i)
     task.name = "Task " + std::to_string(i);
     task.weight = 8.0 + i;
     task.maxWeight = 10.0 + i;
-    task.frequency = static_cast<Frequency>(i + 1) * 300'000;
+    task.frequency = Frequency{i + 1} * 300'000;
     task.origin = {30.0 + (2 * i), 40.0 + (5 * i), 15.0, Coupling::Fair};
     task.destination = TaskEnd{45.0, 120.0 - (3 * i), 30.0, Coupling::Good};
     task.significantControl = i % 2 == 0;
@@ -37,7 +37,7 @@ Job sampleJob(int tasks)
 void SingleTaskBothEnds(benchmark::State &state)
 {
     const Job job = sampleJob(1);
-    for ([[maybe_unused]] auto _ : state) {
+    for (auto _ : state) {
         TaskResult result = evaluateTask(job, job.tasks[0]);
         benchmark::DoNotOptimize(result.stli);
     }
@@ -47,19 +47,20 @@ BENCHMARK(SingleTaskBothEnds);
 void CompositeTenSubTasks(benchmark::State &state)
 {
     const Job job = sampleJob(10);
-    for ([[maybe_unused]] auto _ : state) {
+    for (auto _ : state) {
         JobResult result = evaluate(job);
         benchmark::DoNotOptimize(result.cli);
     }
 }
 BENCHMARK(CompositeTenSubTasks);
 
-// Ten sub-tasks with the same STLI that differ in frequency and maximum weight: every order is
-// weighed.
+// Ten sub-tasks with the same STLI that differ in frequency and maximum weight: all 1024 states
+// of the search over their orders are weighed.
 void CompositeTenTiedSubTasks(benchmark::State &state)
 {
     Job job = sampleJob(10);
     for (Task &task : job.tasks) {
+        task.frequency /= 3;
         task.destination.reset();
         task.distance = 40.0;
         task.origin = {30.0, 60.0, 0.0, Coupling::Good};
@@ -67,7 +68,7 @@ void CompositeTenTiedSubTasks(benchmark::State &state)
         alone.tasks = {task};
         task.weight = 0.9 * evaluateTask(alone, task).strwl;
     }
-    for ([[maybe_unused]] auto _ : state) {
+    for (auto _ : state) {
         JobResult result = evaluate(job);
         benchmark::DoNotOptimize(result.cli);
     }
@@ -77,7 +78,7 @@ BENCHMARK(CompositeTenTiedSubTasks);
 void ReadJobFileTenSubTasks(benchmark::State &state)
 {
     const std::string text = writeJob(sampleJob(10));
-    for ([[maybe_unused]] auto _ : state) {
+    for (auto _ : state) {
         auto job = readJob(text);
         benchmark::DoNotOptimize(job.index());
     }
@@ -88,7 +89,7 @@ void ResultJsonTenSubTasks(benchmark::State &state)
 {
     const Job job = sampleJob(10);
     const JobResult result = evaluate(job);
-    for ([[maybe_unused]] auto _ : state) {
+    for (auto _ : state) {
         std::string text = resultJson(job, result);
         benchmark::DoNotOptimize(text.data());
     }

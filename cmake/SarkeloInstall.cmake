@@ -44,15 +44,16 @@ set(CPACK_PACKAGE_VENDOR Orvenna)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Calculator for the revised NIOSH lifting equation")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Sarkelo assesses one manual lifting task with the revised NIOSH lifting equation: it derives the six multipliers, the Recommended Weight Limit and the Lifting Index, and prints a one-page report.")
+    "Sarkelo assesses one manual lifting task with the revised NIOSH lifting equation: it derives the six multipliers, the Recommended Weight Limit and the Lifting Index, and prints a one-page report. sarkelo-cli assesses whole jobs and task lists from files, with reports in PDF, CSV, JSON and XLSX.")
 set(CPACK_PACKAGE_CONTACT "Orvenna <sarkelo@orvenna.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.orvenna.example")
-# The Qt 6 libraries the program links, the font its windows are laid out for, and xdg-open,
-# which opens the manual and the web site.
+# The Qt 6 libraries the programs link (Qt Charts for the job window's chart), the font the
+# windows are laid out for, and xdg-open, which opens the manual and the web site; the CSV and
+# spreadsheet libraries of sarkelo-cli and the job window.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), fonts-liberation2, xdg-utils")
+    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6charts6 (>= 6.4), fonts-liberation2, xdg-utils, libcsv3, libxlsxwriter4")
 include(CPack)

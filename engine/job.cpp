@@ -425,14 +425,29 @@ struct Composite
             }
             return state;
         };
+        // FM at each state's cumulative frequency in both columns, read once: a step from s to
+        // s + stride reads FM at both states in the column of the step.
+        std::vector<std::array<double, 2>> fmAt(states);
+        std::vector<Cumulative> at(states);
+        for (std::size_t s = 0; s < states; ++s) {
+            at[s] = decode(s);
+            fmAt[s] = {fm(at[s].frequency, false), fm(at[s].frequency, true)};
+        }
+        // The same figure term() gives for the step, from the table above.
+        const auto stepValue = [&](std::size_t s, const Kind &kind) {
+            if (at[s].position == 0) {
+                return kind.step.stli;
+            }
+            const std::size_t column = at[s].lowLift || kind.step.lowLift ? 1 : 0;
+            return kind.step.fili
+                   * ((1.0 / fmAt[s + kind.stride][column]) - (1.0 / fmAt[s][column]));
+        };
         for (std::size_t s = states - 1; s-- > 0;) {
-            const Cumulative state = decode(s);
+            decode(s);
             double highest = -HUGE_VAL;
             for (std::size_t k = 0; k < kinds.size(); ++k) {
                 if (taken[k] < kinds[k].members.size()) {
-                    Cumulative after = state;
-                    highest
-                        = std::max(highest, term(kinds[k].step, after) + best[s + kinds[k].stride]);
+                    highest = std::max(highest, stepValue(s, kinds[k]) + best[s + kinds[k].stride]);
                 }
             }
             best[s] = highest;
@@ -442,15 +457,14 @@ struct Composite
         ordered.reserve(group.size());
         std::size_t s = 0;
         for (std::size_t n = 0; n < group.size(); ++n) {
-            const Cumulative state = decode(s);
+            decode(s);
             std::optional<std::size_t> chosen;
             int firstMember = 0;
             for (std::size_t k = 0; k < kinds.size(); ++k) {
                 if (taken[k] >= kinds[k].members.size()) {
                     continue;
                 }
-                Cumulative after = state;
-                const double value = term(kinds[k].step, after) + best[s + kinds[k].stride];
+                const double value = stepValue(s, kinds[k]) + best[s + kinds[k].stride];
                 const int member = kinds[k].members[taken[k]];
                 if (value >= best[s] - (kSameCli * std::fabs(best[s]))
                     && (!chosen || member < firstMember)) {
@@ -758,6 +772,7 @@ JobResult evaluate(const Job &job)
             if (!composite.bestOrder(group, start, budget)) {
                 composite.improvedOrder(group, start);
                 result.tieSearchComplete = false;
+                result.rules.add(Rule::CompositeTieSearched);
             }
             std::copy(
                 group.begin(), group.end(), steps.begin() + static_cast<std::ptrdiff_t>(first));
@@ -987,6 +1002,10 @@ std::string describe(Rule rule, Units units)
     case Rule::Redesign:
         return "redesign targets: each factor alone at the governing end, every other multiplier "
                "held, for an LI of at most 1.0";
+    case Rule::CompositeTieSearched:
+        return "a tie among more differing sub-tasks than every order can be weighed for: from "
+               "input order, sub-tasks were exchanged while an exchange raised the CLI; the CLI "
+               "is the highest found";
     case Rule::Count:
         break;
     }

@@ -136,6 +136,7 @@ enum class Rule : std::uint8_t {
     InterpretationFiveBands,
     LimitingFactor,
     Redesign,
+    CompositeTieSearched, // a tie too varied to weigh every order: improved by exchanges
     Count
 };
 
@@ -214,7 +215,9 @@ struct JobResult
     std::optional<double> cliLowerBound; // when the CLI is not computable, if any step came first
     std::optional<NotComputable> reason;
     std::vector<int> order; // task indices, highest STLI first
-    bool tied = false;      // some STLIs were tied: the order that gives the highest CLI was chosen
+    // Some computable STLIs were tied and the CLI is computable: the order that gives the highest
+    // CLI was chosen. (When the CLI is not computable, ties keep their input order.)
+    bool tied = false;
     // Every order of every tied group was weighed. Only a tied group of very many sub-tasks that
     // differ from each other exceeds the search's bound; the CLI is then the highest found.
     bool tieSearchComplete = true;
@@ -234,6 +237,14 @@ std::vector<InputError> validate(const Job &job);
 // One sub-task alone (its LI is its STLI). The job must be valid.
 TaskResult evaluateTask(const Job &job, const Task &task);
 // The whole job. The job must be valid.
+// Tied STLIs: n tied sub-tasks have n! orders, too many to try one by one. The CLI after a tied
+// group does not depend on the order within it, so each group is searched alone, and sub-tasks
+// that agree in every figure the CLI reads (STLI, FILI, frequency, low lift) are interchangeable:
+// the search runs over how many of each kind have been taken, the product of (count + 1) over
+// the kinds, for example 11 states for ten identical sub-tasks and 1024 for ten that all differ.
+// It finds the highest CLI exactly and the first order in input order that gives it. The states
+// of all groups of a job are bounded by 2^18 (some ten million FM look-ups at most); a group beyond
+// that is improved from input order by exchanges, and tieSearchComplete says so.
 JobResult evaluate(const Job &job);
 
 // --- texts ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "qtgtest.h"
 #include "recordingdesktop.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -286,6 +287,28 @@ TEST_F(AboutWindowTest, FocusStartsOnOkAndTabFollowsTheLaidOutOrder)
     EXPECT_EQ(QApplication::focusWidget(), picture);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), text);
+}
+
+TEST_F(AboutWindowTest, AssistiveTechnologyHearsANameForEachControlInTheKeyboardOrder)
+{
+    QPointer<AboutWindow> about = openAbout();
+    const struct
+    {
+        const char *control;
+        QAccessible::Role role;
+        const char *name;
+    } expected[] = {
+        {"cmdOk", QAccessible::Button, "OK"},
+        {"picOrvenna", QAccessible::Graphic, "Orvenna logo"},
+        {"txtAbout", QAccessible::EditableText, "About Orvenna Sarkelo"},
+    };
+    for (const auto &each : expected) {
+        QAccessibleInterface *face
+            = QAccessible::queryAccessibleInterface(child<QWidget>(about, each.control));
+        ASSERT_NE(face, nullptr) << each.control;
+        EXPECT_EQ(face->role(), each.role) << each.control;
+        EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(each.name)) << each.control;
+    }
 }
 
 TEST_F(AboutWindowTest, IsAFixedNonModalWindowOfItsOwn)

@@ -457,6 +457,7 @@ TEST(Composite, AVeryLargeVariedTieIsSearchedWithinItsBound)
     ASSERT_TRUE(r.cli);
     EXPECT_TRUE(r.tied);
     EXPECT_FALSE(r.tieSearchComplete);
+    EXPECT_TRUE(r.rules.has(Rule::CompositeTieSearched));
     std::vector<int> inputOrder(40);
     std::iota(inputOrder.begin(), inputOrder.end(), 0);
     EXPECT_GE(*r.cli, cliOf(job, r, inputOrder) * (1 - 1e-12));

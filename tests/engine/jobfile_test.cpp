@@ -256,11 +256,11 @@ TEST(JobSchema, AgreesWithTheReader)
     const std::string good = writeJob(everyFeature());
     const std::vector<std::pair<std::string, std::string>> faults = {
         {R"("units": "us")", R"("units": "imperial")"},
-        {"\"weight\": 33.3", "\"weight\": -33.3"},
+        {R"("weight": 33.3)", R"("weight": -33.3)"},
         {R"("name": "Crate")", R"("label": "Crate")"},
-        {"\"version\": 1", "\"version\": 3"},
-        {"\"significant_control\": false", "\"significant_control\": true"},
-        {"\"distance\": 0.001", R"("distance": "near")"},
+        {R"("version": 1)", R"("version": 3)"},
+        {R"("significant_control": false)", R"("significant_control": true)"},
+        {R"("distance": 0.001)", R"("distance": "near")"},
         {R"("date": "2024-02-29")", R"("date": "29.02.2024")"},
     };
     for (const auto &[from, to] : faults) {

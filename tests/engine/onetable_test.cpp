@@ -37,25 +37,6 @@ TEST(OneTable, CalculatorShowsTheLibrarysValues)
         = {{{O::optFrame6Good, eq::Coupling::Good},
             {O::optFrame6Fair, eq::Coupling::Fair},
             {O::optFrame6Poor, eq::Coupling::Poor}}};
-    const std::array<const char *, eq::kFrequencyRows> frequencies = {"<=0.2",
-                                                                      "0.5",
-                                                                      "1",
-                                                                      "2",
-                                                                      "3",
-                                                                      "4",
-                                                                      "5",
-                                                                      "6",
-                                                                      "7",
-                                                                      "8",
-                                                                      "9",
-                                                                      "10",
-                                                                      "11",
-                                                                      "12",
-                                                                      "13",
-                                                                      "14",
-                                                                      "15",
-                                                                      ">15"};
-
     RecordingHost host;
     Assessment a(host);
     a.ApplyStartupDefaults();
@@ -65,7 +46,11 @@ TEST(OneTable, CalculatorShowsTheLibrarysValues)
         const std::string v = typed(random, metric.verticalMax);
         const std::string d = typed(random, metric.distanceMax);
         const std::string angle = typed(random, metric.asymmetricMax);
-        SCOPED_TRACE("H " + h + " V " + v + " D " + d + " A " + angle);
+        std::string measured = "H " + h;
+        measured += " V " + v;
+        measured += " D " + d;
+        measured += " A " + angle;
+        SCOPED_TRACE(measured);
         for (const auto &[field, text] : {std::pair{F::txtFrame1HL, h},
                                           {F::txtFrame2VL, v},
                                           {F::txtFrame3VTDV, d},
@@ -82,7 +67,11 @@ TEST(OneTable, CalculatorShowsTheLibrarysValues)
         a.click(stoopingFm ? O::optFrame5Stooping : O::optFrame5NotStooping);
         a.click(couplingOption);
         a.click(stoopingCm ? O::optFrame6Stooping : O::optFrame6NotStooping);
-        a.setText(F::txtFrame5Frequency, frequencies[static_cast<std::size_t>(row)]);
+        // The spinner walks the table's rows from the lowest, as a user would.
+        a.setText(F::txtFrame5Frequency, "<=0.2");
+        for (int step = 0; step < row; ++step) {
+            a.updownFrame5_UpClick();
+        }
         ASSERT_TRUE(host.messages.empty());
 
         const eq::Multipliers library = {eq::hm(eq::Units::Metric, *textToNumber(h)),

@@ -8,8 +8,9 @@ scale=${2:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/sarkelo-fuzz.XXXXXX)
 
-# Target, seconds (under three minutes in all), longest input.
-targets=(numbertext_fuzz:40:4096 eventsequence_fuzz:70:1024 jobfile_fuzz:20:8192 jobeval_fuzz:15:512)
+# Target, seconds (about three minutes in all), longest input.
+targets=(numbertext_fuzz:40:4096 eventsequence_fuzz:70:1024 jobfile_fuzz:20:8192 jobeval_fuzz:15:512
+         csvbatch_fuzz:20:4096)
 
 for entry in "${targets[@]}"; do
     IFS=: read -r target seconds length <<<"$entry"

@@ -190,6 +190,9 @@ TEST(DebianPackage, HoldsTheInstalledLayoutUnderUsr)
           QStringLiteral("./usr/share/applications/%1.desktop").arg(kAppId),
           QStringLiteral("./usr/share/metainfo/%1.metainfo.xml").arg(kAppId),
           QStringLiteral("./usr/share/man/man1/sarkelo.1.gz"),
+          QStringLiteral("./usr/bin/sarkelo-cli"),
+          QStringLiteral("./usr/share/man/man1/sarkelo-cli.1.gz"),
+          QStringLiteral("./usr/share/bash-completion/completions/sarkelo-cli"),
           QStringLiteral("./usr/share/icons/hicolor/48x48/apps/sarkelo.png")}) {
         EXPECT_TRUE(listing.contains(path)) << path.toStdString();
     }

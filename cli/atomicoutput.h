@@ -1,0 +1,37 @@
+#pragma once
+
+// Output to a named file goes to a temporary file beside it, renamed over the target only when
+// it is complete: an interrupted or failed run leaves an earlier result as it was.
+
+#include <cstdio>
+#include <string>
+
+namespace sarkelo::cli {
+
+class AtomicOutput final
+{
+public:
+    // Creates the temporary file in the target's directory; throws std::system_error.
+    explicit AtomicOutput(std::string target);
+    ~AtomicOutput(); // removes the temporary file unless committed
+    AtomicOutput(const AtomicOutput &) = delete;
+    AtomicOutput &operator=(const AtomicOutput &) = delete;
+
+    std::FILE *file() { return m_file; }
+    // For writers that open the file themselves by name (the spreadsheet and the PDF).
+    const std::string &temporaryPath() const { return m_temporary; }
+    // Flushes, syncs and renames into place; throws std::system_error.
+    void commit();
+
+    // On SIGINT, SIGTERM or SIGHUP, remove the temporary files still open, then die of the
+    // signal as usual.
+    static void removeOnSignals();
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+    std::FILE *m_file = nullptr;
+    int m_slot = -1;
+};
+
+} // namespace sarkelo::cli

@@ -1,0 +1,37 @@
+#pragma once
+
+// One job's results as a readable text, as a table of one row per sub-task (for CSV and the
+// spreadsheet), and the rules that applied: what `assess` prints in each format.
+
+#include "table.h"
+
+#include <deque>
+#include <job.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sarkelo::cli {
+
+struct JobTable
+{
+    std::vector<std::string_view> columns;
+    std::size_t inputColumns = 0; // columns [0, inputColumns) are the sub-task's inputs
+    std::vector<std::vector<Cell>> rows;
+    std::deque<std::string> texts; // what the text cells point into
+};
+
+JobTable jobTable(const job::Job &job, const job::JobResult &result);
+
+// Every rule that applied anywhere in the job, each once, in the rules' own order.
+std::vector<job::Rule> appliedRules(const job::JobResult &result);
+
+// The readable table of `assess --format text`.
+std::string jobText(const job::Job &job, const job::JobResult &result);
+
+// A value as the text table and the report show it: three decimals at most, trailing zeros
+// dropped ("9.768", "0.625", "23"). Full precision is in the JSON, CSV and spreadsheet.
+std::string roundedText(double value);
+std::string roundedText(const std::optional<double> &value); // "not computable" when empty
+
+} // namespace sarkelo::cli

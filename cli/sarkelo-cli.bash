@@ -1,0 +1,50 @@
+# bash completion for sarkelo-cli
+_sarkelo_cli()
+{
+    local cur prev command i
+    COMPREPLY=()
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+    command=
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+        assess | batch | check | new) command=${COMP_WORDS[i]}; break ;;
+        esac
+    done
+
+    case $prev in
+    -f | --format)
+        case $command in
+        assess) COMPREPLY=($(compgen -W "text json csv xlsx" -- "$cur")) ;;
+        batch) COMPREPLY=($(compgen -W "csv json xlsx" -- "$cur")) ;;
+        esac
+        return ;;
+    --units) COMPREPLY=($(compgen -W "metric us" -- "$cur")); return ;;
+    --duration) COMPREPLY=($(compgen -W "short moderate long" -- "$cur")); return ;;
+    --frequency-rule) COMPREPLY=($(compgen -W "next-row interpolate" -- "$cur")); return ;;
+    --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")); return ;;
+    --separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
+    --report) COMPREPLY=($(compgen -f -X '!*.pdf' -- "$cur") $(compgen -d -- "$cur")); return ;;
+    -o | --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    esac
+
+    case $command in
+    "") COMPREPLY=($(compgen -W "assess batch check new --help --version" -- "$cur")) ;;
+    assess)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--format --output --report --paper --help" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -f -X '!*.sarkelo-job' -- "$cur") $(compgen -d -- "$cur"))
+        fi ;;
+    batch)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--output --format --units --duration --frequency-rule
+                --separator --help" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur"))
+        fi ;;
+    new) COMPREPLY=($(compgen -W "--units --help" -- "$cur")) ;;
+    check) COMPREPLY=($(compgen -W "--help" -- "$cur")) ;;
+    esac
+}
+complete -o filenames -F _sarkelo_cli sarkelo-cli

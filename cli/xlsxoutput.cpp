@@ -1,0 +1,152 @@
+#include "xlsxoutput.h"
+
+#include <stdexcept>
+#include <xlsxwriter.h>
+
+namespace sarkelo::cli {
+
+namespace {
+constexpr std::uint32_t kMaxRows = 1'048'576;
+
+void check(lxw_error error, const char *what)
+{
+    if (error != LXW_NO_ERROR) {
+        throw std::runtime_error(std::string(what) + ": " + lxw_strerror(error));
+    }
+}
+} // namespace
+
+XlsxWorkbook::XlsxWorkbook(const std::string &path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    m_workbook = workbook_new_opt(path.c_str(), &options);
+    if (m_workbook == nullptr) {
+        throw std::runtime_error("cannot create the spreadsheet " + path);
+    }
+    m_bold = workbook_add_format(m_workbook);
+    format_set_bold(m_bold);
+}
+
+XlsxWorkbook::~XlsxWorkbook()
+{
+    // A workbook never closed (an error came first) still owns its temporary files.
+    if (m_workbook != nullptr) {
+        lxw_workbook_free(m_workbook);
+    }
+}
+
+lxw_worksheet *XlsxWorkbook::addSheet(const char *name)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(m_workbook, name);
+    if (sheet == nullptr) {
+        throw std::runtime_error(std::string("cannot add the sheet ") + name);
+    }
+    return sheet;
+}
+
+void XlsxWorkbook::close()
+{
+    lxw_workbook *workbook = m_workbook;
+    m_workbook = nullptr;
+    check(workbook_close(workbook), "cannot write the spreadsheet");
+}
+
+XlsxSheetWriter::XlsxSheetWriter(XlsxWorkbook &workbook, const char *sheet)
+    : m_workbook(workbook)
+    , m_sheet(workbook.addSheet(sheet))
+{}
+
+void XlsxSheetWriter::text(std::uint16_t column, std::string_view value, lxw_format *format)
+{
+    m_buffer.assign(value); // the library wants a terminated string
+    check(worksheet_write_string(m_sheet, m_row, column, m_buffer.c_str(), format),
+          "cannot write the spreadsheet");
+}
+
+void XlsxSheetWriter::header(std::span<const std::string_view> columns)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        text(static_cast<std::uint16_t>(i), columns[i], m_workbook.bold());
+    }
+    worksheet_freeze_panes(m_sheet, 1, 0);
+    ++m_row;
+}
+
+void XlsxSheetWriter::row(std::span<const Cell> cells)
+{
+    if (m_row >= kMaxRows) {
+        throw std::runtime_error("a spreadsheet holds at most 1,048,575 rows below its header; "
+                                 "write CSV for more");
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto column = static_cast<std::uint16_t>(i);
+        if (cells[i].kind == Cell::Kind::Number) {
+            check(worksheet_write_number(m_sheet, m_row, column, cells[i].number, nullptr),
+                  "cannot write the spreadsheet");
+        } else if (cells[i].kind == Cell::Kind::Text) {
+            text(column, cells[i].text);
+        }
+    }
+    ++m_row;
+}
+
+void writeJobWorkbook(const std::string &path, const job::Job &job, const job::JobResult &result)
+{
+    const JobTable table = jobTable(job, result);
+    XlsxWorkbook workbook(path);
+
+    // Inputs: the job's own fields, then one row per sub-task.
+    {
+        XlsxSheetWriter inputs(workbook, "inputs");
+        const std::string_view jobColumns[]
+            = {"title", "analyst", "date", "units", "duration", "frequency_rule"};
+        inputs.header(jobColumns);
+        const Cell jobCells[] = {Cell::of(std::string_view(job.title)),
+                                 Cell::of(std::string_view(job.analyst)),
+                                 Cell::of(std::string_view(job.date)),
+                                 Cell::of(job::name(job.units)),
+                                 Cell::of(job::name(job.duration)),
+                                 Cell::of(job::name(job.frequencyRule))};
+        inputs.row(jobCells);
+        inputs.row({});
+        inputs.header(std::span(table.columns).first(table.inputColumns));
+        for (const std::vector<Cell> &row : table.rows) {
+            inputs.row(std::span(row).first(table.inputColumns));
+        }
+    }
+    // Results: the sub-task's name, then every result column; then the job's figures.
+    {
+        XlsxSheetWriter results(workbook, "results");
+        std::vector<std::string_view> columns{table.columns.front()};
+        columns.insert(columns.end(),
+                       table.columns.begin() + static_cast<long>(table.inputColumns),
+                       table.columns.end());
+        results.header(columns);
+        for (const std::vector<Cell> &row : table.rows) {
+            std::vector<Cell> cells{row.front()};
+            cells.insert(
+                cells.end(), row.begin() + static_cast<long>(table.inputColumns), row.end());
+            results.row(cells);
+        }
+        results.row({});
+        std::string order;
+        for (const int index : result.order) {
+            order += (order.empty() ? "" : ", ") + job.tasks[static_cast<std::size_t>(index)].name;
+        }
+        const std::string reason = result.reason ? job::describe(*result.reason, job) : "";
+        const std::string_view jobColumns[]
+            = {"cli", "cli_lower_bound", "order", "band_1994", "band_5", "reason"};
+        results.header(jobColumns);
+        const Cell jobCells[] = {Cell::of(result.cli),
+                                 Cell::of(result.cliLowerBound),
+                                 Cell::of(std::string_view(order)),
+                                 Cell::of(job::name(result.interpretation.niosh1994)),
+                                 Cell::of(job::name(result.interpretation.fiveBands)),
+                                 Cell::of(std::string_view(reason))};
+        results.row(jobCells);
+    }
+    workbook.close();
+}
+
+} // namespace sarkelo::cli

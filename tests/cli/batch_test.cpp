@@ -1,0 +1,254 @@
+#include "batch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace sarkelo;
+using sarkelo::cli::BatchError;
+using sarkelo::cli::BatchOptions;
+using sarkelo::cli::BatchSummary;
+
+struct Output
+{
+    BatchSummary summary;
+    std::string text;
+    std::vector<std::map<std::string, std::string>> rows; // by column name
+};
+
+std::vector<std::vector<std::string>> records(const std::string &csv)
+{
+    std::vector<std::vector<std::string>> result;
+    cli::CsvReader reader(',', [&](std::span<const std::string_view> fields, std::int64_t) {
+        result.emplace_back(fields.begin(), fields.end());
+    });
+    reader.feed(csv);
+    reader.finish();
+    return result;
+}
+
+Output run(const std::string &input, const BatchOptions &options = {})
+{
+    std::FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "rb");
+    char *data = nullptr;
+    std::size_t size = 0;
+    std::FILE *out = open_memstream(&data, &size);
+    Output output;
+    try {
+        cli::CsvWriter writer(out, ',');
+        output.summary = cli::runBatch(in, options, writer);
+    } catch (...) {
+        std::fclose(in);
+        std::fclose(out);
+        output.text.assign(data, size);
+        std::free(data);
+        throw;
+    }
+    std::fclose(in);
+    std::fclose(out);
+    output.text.assign(data, size);
+    std::free(data);
+    const auto table = records(output.text);
+    for (std::size_t r = 1; r < table.size(); ++r) {
+        std::map<std::string, std::string> row;
+        for (std::size_t c = 0; c < table[0].size(); ++c) {
+            row[table[0][c]] = c < table[r].size() ? table[r][c] : "";
+        }
+        output.rows.push_back(row);
+    }
+    return output;
+}
+
+double number(const std::string &text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// The manual's worked example as a row: 12 kg, H 40, V 50, D 50, A 30, 1 lift/min, fair.
+const std::string kHeader
+    = "name,weight,frequency,duration,h,v,a,coupling,distance,dest_h,dest_v,dest_a,dest_coupling,"
+      "significant_control,site\n";
+
+TEST(Batch, EvaluatesRowsLikeTheEngineAndKeepsUnknownColumns)
+{
+    const Output out = run(kHeader
+                           + "worked,12,1,short,40,50,30,fair,50,,,,,,\"Plant \"\"A\"\"\"\n"
+                             "both ends,10,2,moderate,30,40,0,good,,50,150,45,poor,true,B\n");
+    ASSERT_EQ(out.rows.size(), 2U);
+    EXPECT_EQ(out.summary.rows, 2);
+    EXPECT_EQ(out.summary.errors, 0);
+
+    const auto &worked = out.rows[0];
+    EXPECT_EQ(worked.at("site"), "Plant \"A\"");
+    EXPECT_EQ(worked.at("origin_hm"), "0.625");
+    EXPECT_EQ(worked.at("origin_fm"), "0.94");
+    EXPECT_DOUBLE_EQ(number(worked.at("rwl")), 9.76811733625);
+    EXPECT_DOUBLE_EQ(number(worked.at("li")), 12 / 9.76811733625);
+    EXPECT_EQ(worked.at("dest_hm"), "");
+    EXPECT_EQ(worked.at("dest_li"), "");
+    EXPECT_EQ(worked.at("governing"), "origin");
+    EXPECT_EQ(worked.at("limiting_factor"), "hm");
+    EXPECT_EQ(worked.at("band_1994"), "increased risk");
+    EXPECT_EQ(worked.at("band_5"), "low");
+    EXPECT_EQ(worked.at("error"), "");
+
+    // The same task through the engine directly: every printed number reads back as its double.
+    job::Job job;
+    job.duration = job::Duration::Moderate;
+    job::Task task;
+    task.name = "both ends";
+    task.weight = 10;
+    task.frequency = 2 * equation::kLiftPerMinute;
+    task.origin = {30, 40, 0, job::Coupling::Good};
+    task.destination = job::TaskEnd{50, 150, 45, job::Coupling::Poor};
+    task.significantControl = true;
+    job.tasks.push_back(task);
+    const job::TaskResult expected = job::evaluateTask(job, job.tasks.front());
+    const auto &both = out.rows[1];
+    ASSERT_TRUE(expected.destination);
+    const char *factors[] = {"hm", "vm", "dm", "am", "fm", "cm"};
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_EQ(number(both.at(std::string("origin_") + factors[f])),
+                  expected.origin.multipliers[static_cast<std::size_t>(f)]);
+        EXPECT_EQ(number(both.at(std::string("dest_") + factors[f])),
+                  expected.destination->multipliers[static_cast<std::size_t>(f)]);
+    }
+    EXPECT_EQ(both.at("governing"), std::string(job::name(expected.governing)));
+    EXPECT_EQ(number(both.at("li")), *expected.li);
+    EXPECT_EQ(both.at("site"), "B");
+}
+
+TEST(Batch, BadRowsNameTheFieldAndTheRestIsEvaluated)
+{
+    struct Bad
+    {
+        std::string row;
+        std::string error;
+    };
+    const std::vector<Bad> bad = {
+        {"a,heavy,1,short,40,50,30,fair,50,,,,,,", "weight: not a number: \"heavy\""},
+        {"b,12,1,short,-4,50,30,fair,50,,,,,,", "h: negative: \"-4\"; must be 0 or more"},
+        {"c,,1,short,40,50,30,fair,50,,,,,,", "weight: missing"},
+        {"d,12,1,short,40,50,30,excellent,50,,,,,,",
+         "coupling: \"excellent\" is not good, fair "
+         "or poor"},
+        {"e,12,1,always,40,50,30,fair,50,,,,,,",
+         "duration: \"always\" is not short, moderate or "
+         "long"},
+        {"f,12,0.1234567,short,40,50,30,fair,50,,,,,,", "frequency: more than six decimals"},
+        {"g,12,1,short,40,50,30,fair,,,,,,,", "distance: missing"},
+        {"h,12,1,short,40,50,30,fair,,50,,30,fair,,", "dest_v: missing"},
+        {"i,12,1,short,40,50,30,fair,50,,,,,yes please", "significant_control: \"yes please\""},
+        {"j,12,1,short,40,50,30,fair,50,,,,,true",
+         "significant_control: true needs a "
+         "destination"},
+        {"k,12,1,short,40,50,30,fair,50,,,,,,x,extra", "the row has 16 cells, the header 15"},
+    };
+    std::string input = kHeader + "good,12,1,short,40,50,30,fair,50,,,,,,\n";
+    for (const Bad &b : bad) {
+        input += b.row + "\n";
+    }
+    input += "also good,12,1,short,40,50,30,fair,50,,,,,,\n";
+    const Output out = run(input);
+    ASSERT_EQ(out.rows.size(), bad.size() + 2);
+    EXPECT_EQ(out.summary.rows, static_cast<std::int64_t>(bad.size() + 2));
+    EXPECT_EQ(out.summary.errors, static_cast<std::int64_t>(bad.size()));
+    EXPECT_EQ(out.rows.front().at("error"), "");
+    EXPECT_EQ(out.rows.back().at("error"), "");
+    EXPECT_NE(out.rows.back().at("li"), "");
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        const auto &row = out.rows[i + 1];
+        EXPECT_NE(row.at("error").find(bad[i].error), std::string::npos)
+            << bad[i].row << " -> " << row.at("error");
+        EXPECT_EQ(row.at("li"), "") << bad[i].row;
+    }
+    EXPECT_EQ(cli::summaryText(out.summary), "2 rows evaluated, 11 with errors");
+}
+
+TEST(Batch, NotComputableIsAWarningNotAnError)
+{
+    // 16 lifts/min is beyond the frequency table: FM 0, RWL 0, LI undefined.
+    const Output out = run(kHeader + "fast,12,16,short,40,50,30,fair,50,,,,,,\n");
+    ASSERT_EQ(out.rows.size(), 1U);
+    const auto &row = out.rows[0];
+    EXPECT_EQ(out.summary.errors, 0);
+    EXPECT_EQ(row.at("error"), "");
+    EXPECT_EQ(row.at("origin_fm"), "0");
+    EXPECT_EQ(row.at("rwl"), "0");
+    EXPECT_EQ(row.at("li"), "");
+    EXPECT_EQ(row.at("origin_li"), "");
+    EXPECT_EQ(row.at("band_1994"), "not computable");
+    EXPECT_FALSE(row.at("warnings").empty());
+    EXPECT_EQ(out.text.find("inf"), std::string::npos);
+    EXPECT_EQ(out.text.find("nan"), std::string::npos);
+}
+
+TEST(Batch, SemicolonFilesTakeDecimalCommasAndKeepTheirSeparator)
+{
+    BatchOptions options;
+    options.duration = job::Duration::Short;
+    const std::string input = "\xEF\xBB\xBFName;Weight;Frequency;H;V;A;Coupling;Distance\r\n"
+                              "worked;12,0;1;40;50;30;Fair;50\r\n";
+    const Output out = run(input, options);
+    EXPECT_EQ(out.summary.errors, 0);
+    EXPECT_EQ(out.text.substr(0, out.text.find('\n')).find(','), std::string::npos)
+        << "the output keeps ';'";
+    EXPECT_NE(out.text.find(";40;50;30;Fair;50;0.625;"), std::string::npos) << out.text;
+}
+
+TEST(Batch, HeaderProblemsStopBeforeAnythingIsWritten)
+{
+    const std::vector<std::string> inputs = {
+        "name,weight,frequency,h,v,a,coupling,distance\nx,1,1,1,1,1,good,1\n", // no duration
+        "name,weight,h,v,a,coupling,duration\nx,1,1,1,1,good,short\n",         // no frequency
+        "weight,Weight,frequency,h,v,a,coupling,duration\n",                   // twice
+        "",                                                                    // no header
+    };
+    for (const std::string &input : inputs) {
+        char *data = nullptr;
+        std::size_t size = 0;
+        std::FILE *out = open_memstream(&data, &size);
+        // fmemopen takes no empty buffer: an empty input is an empty file.
+        std::FILE *in = input.empty()
+                            ? std::fopen("/dev/null", "rb")
+                            : fmemopen(const_cast<char *>(input.data()), input.size(), "rb");
+        {
+            cli::CsvWriter writer(out, ',');
+            EXPECT_THROW(cli::runBatch(in, {}, writer), BatchError) << input;
+        }
+        std::fclose(in);
+        std::fclose(out);
+        EXPECT_EQ(size, 0U) << input;
+        std::free(data);
+    }
+}
+
+TEST(Batch, BooleansAndUnitsFromOptions)
+{
+    bool value = false;
+    for (const char *yes : {"true", "yes", "1", "TRUE", " Yes "}) {
+        EXPECT_TRUE(cli::parseBoolean(yes, value) && value) << yes;
+    }
+    for (const char *no : {"false", "no", "0", "False"}) {
+        EXPECT_TRUE(cli::parseBoolean(no, value) && !value) << no;
+    }
+    EXPECT_FALSE(cli::parseBoolean("maybe", value));
+
+    // US units: the load constant is 51 lb and H 10 in gives HM 1.
+    BatchOptions options;
+    options.units = job::Units::Us;
+    const Output out = run("weight,frequency,duration,h,v,a,coupling,distance\n"
+                           "51,0.2,short,10,30,0,good,10\n",
+                           options);
+    ASSERT_EQ(out.rows.size(), 1U);
+    EXPECT_EQ(out.rows[0].at("rwl"), "51");
+    EXPECT_EQ(out.rows[0].at("li"), "1");
+}
+
+} // namespace

@@ -1,0 +1,313 @@
+// Runs the built program as a user would: arguments, streams, exit status and the files left
+// behind.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "sarkelo-cli-test.XXXXXX").string();
+        m_dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    static std::string read(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    fs::path write(const std::string &name, const std::string &text) const
+    {
+        std::ofstream(m_dir / name, std::ios::binary) << text;
+        return m_dir / name;
+    }
+    // The program with `arguments`, which are shell text: the tests control every word.
+    Result run(const std::string &arguments) const
+    {
+        return shell("'" SARKELO_CLI "' " + arguments);
+    }
+    Result shell(const std::string &commands) const
+    {
+        const fs::path out = m_dir / "stdout";
+        const fs::path err = m_dir / "stderr";
+        const std::string command = "cd '" + m_dir.string() + "' && { " + commands + "; } >'"
+                                    + out.string() + "' 2>'" + err.string() + "' </dev/null";
+        const int raw = std::system(command.c_str());
+        Result result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = read(out);
+        result.err = read(err);
+        return result;
+    }
+    fs::path m_dir;
+};
+
+const std::string kTasks
+    = "name,weight,frequency,duration,h,v,a,coupling,distance,dest_h,dest_v,dest_a,dest_coupling\n"
+      "worked,12,1,short,40,50,30,fair,50,,,,\n"
+      "shelf,8,4,moderate,35,120,0,good,,45,60,30,fair\n";
+
+TEST_F(CliTest, VersionAndHelp)
+{
+    Result r = run("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "sarkelo-cli " SARKELO_VERSION "\n");
+    for (const char *command : {"assess", "batch", "check", "new"}) {
+        r = run(std::string(command) + " --help");
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_NE(r.out.find("Usage"), std::string::npos) << command << r.out;
+    }
+    EXPECT_NE(run("batch --help").out.find("--separator"), std::string::npos);
+    r = run("frobnicate");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliTest, NewJobAssessesInEveryFormat)
+{
+    Result r = run("new --units us > job.sarkelo-job && cat job.sarkelo-job");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto file = nlohmann::json::parse(r.out);
+    EXPECT_EQ(file.at("units"), "us");
+    EXPECT_GE(file.at("tasks").size(), 2U);
+    EXPECT_NE(file.at("notes").get<std::string>().find("significant_control"), std::string::npos);
+
+    // Not a terminal and no format: JSON, the engine's result object.
+    r = run("assess job.sarkelo-job");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto result = nlohmann::json::parse(r.out);
+    EXPECT_TRUE(result.at("job").contains("cli"));
+    EXPECT_EQ(result.at("tasks").size(), file.at("tasks").size());
+
+    r = run("assess job.sarkelo-job --format text");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *text : {"Sub-task 1",
+                             "Sub-task 2",
+                             "Composite lifting index",
+                             "Rules that applied",
+                             "limiting factor",
+                             "lb"}) {
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    }
+
+    r = run("assess job.sarkelo-job --format csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header.rfind("name,weight,max_weight,frequency,", 0), 0U) << header;
+    EXPECT_NE(header.find(",stli,"), std::string::npos);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
+
+    // The suffix of -o chooses; the spreadsheet is a zip with the two sheets.
+    r = run("assess job.sarkelo-job -o result.xlsx");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const std::string xlsx = read(m_dir / "result.xlsx");
+    EXPECT_EQ(xlsx.substr(0, 2), "PK");
+    EXPECT_NE(xlsx.find("xl/worksheets/sheet2.xml"), std::string::npos);
+}
+
+TEST_F(CliTest, ReportIsSearchablePdfOnTheChosenPaper)
+{
+    ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
+    for (const auto &[paper, size] :
+         {std::pair{"a4", "595 x 842"}, std::pair{"letter", "612 x 792"}}) {
+        const Result r
+            = run(std::string("assess job.sarkelo-job --format json --report report.pdf --paper ")
+                  + paper);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(nlohmann::json::accept(r.out));
+        const Result info = shell("pdfinfo report.pdf");
+        EXPECT_NE(info.out.find(size), std::string::npos) << info.out;
+        const Result text = shell("pdftotext -layout report.pdf -");
+        for (const char *expected : {"Example: cartons from the conveyor to the pallet",
+                                     "Inputs",
+                                     "Results",
+                                     "Composite lifting index",
+                                     "Redesign targets",
+                                     "Rules that applied",
+                                     "Conveyor to pallet, top layer"}) {
+            EXPECT_NE(text.out.find(expected), std::string::npos) << expected;
+        }
+    }
+}
+
+TEST_F(CliTest, BadJobFileWritesNothing)
+{
+    write("bad.sarkelo-job", "{ \"format\": \"sarkelo-job\", \"version\": 1, \"tasks\": [ }");
+    write("earlier.json", "earlier\n");
+    Result r = run("assess bad.sarkelo-job -o earlier.json --report earlier.pdf");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("bad.sarkelo-job"), std::string::npos) << r.err;
+    EXPECT_EQ(read(m_dir / "earlier.json"), "earlier\n");
+    EXPECT_FALSE(fs::exists(m_dir / "earlier.pdf"));
+
+    r = run("assess missing.sarkelo-job");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
+{
+    write("tasks.csv", kTasks);
+    Result r = run("batch tasks.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
+    EXPECT_NE(r.err.find("2 rows evaluated, 0 with errors"), std::string::npos) << r.err;
+
+    write("bad.csv", kTasks + "broken,12,1,short,40,fifty,30,fair,50,,,,\n");
+    r = run("batch bad.csv -o results.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("2 rows evaluated, 1 with errors"), std::string::npos) << r.err;
+    const std::string results = read(m_dir / "results.csv");
+    EXPECT_NE(results.find("v: not a number: \"\"fifty\"\"\""), std::string::npos) << results;
+
+    // A header without a required column stops the run; the earlier result stays.
+    write("nocolumn.csv", "name,weight\nx,1\n");
+    r = run("batch nocolumn.csv -o results.csv");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("frequency"), std::string::npos) << r.err;
+    EXPECT_EQ(read(m_dir / "results.csv"), results);
+    r = run("batch nocolumn.csv");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+
+    int files = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(m_dir)) {
+        ++files;
+    }
+    EXPECT_EQ(files, 6) << "no temporary file is left behind";
+
+    r = run("batch - --format json < tasks.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = nlohmann::json::parse(r.out);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[0].at("name"), "worked");
+    EXPECT_DOUBLE_EQ(rows[0].at("rwl").get<double>(), 9.76811733625);
+    EXPECT_TRUE(rows[0].at("dest_rwl").is_null());
+
+    r = run("batch tasks.csv -o results.xlsx");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read(m_dir / "results.xlsx").substr(0, 2), "PK");
+}
+
+// The manual's worked job is the program's own: the figures it quotes are what assess prints.
+TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
+{
+    const Result r
+        = run("assess '" SARKELO_SOURCE_DIR "/cli/examples/palletising.sarkelo-job' --format csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string header;
+    std::getline(lines, header);
+    const std::string manual = read(SARKELO_SOURCE_DIR "/docs/manual.html");
+    const std::size_t chapter = manual.find("9.1 A worked job");
+    ASSERT_NE(chapter, std::string::npos);
+    const auto quoted
+        = [&](const std::string &text) { return manual.find(text, chapter) != std::string::npos; };
+    const auto rounded = [](const std::string &cell) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.3f", std::strtod(cell.c_str(), nullptr));
+        std::string text = buffer;
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+        return text;
+    };
+    // name, then the columns named in the header.
+    std::vector<std::string> columns;
+    for (std::size_t at = 0; at != std::string::npos;) {
+        const std::size_t comma = header.find(',', at);
+        columns.push_back(header.substr(at, comma == std::string::npos ? comma : comma - at));
+        at = comma == std::string::npos ? comma : comma + 1;
+    }
+    std::string row;
+    int rows = 0;
+    while (std::getline(lines, row)) {
+        std::vector<std::string> cells;
+        for (std::size_t at = 0; at != std::string::npos;) {
+            const std::size_t comma = row.find(',', at);
+            cells.push_back(row.substr(at, comma == std::string::npos ? comma : comma - at));
+            at = comma == std::string::npos ? comma : comma + 1;
+        }
+        ASSERT_EQ(cells.size(), columns.size()) << row;
+        const auto cell = [&](const std::string &name) {
+            return cells[static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name)
+                                                  - columns.begin())];
+        };
+        const std::string line = "<tr><td>" + cell("name") + "</td><td>" + cell("governing")
+                                 + "</td><td align=\"right\">" + rounded(cell("strwl"))
+                                 + "</td><td align=\"right\">" + rounded(cell("fili"))
+                                 + "</td><td align=\"right\">" + rounded(cell("stli")) + "</td><td>"
+                                 + cell("band_5") + "</td></tr>";
+        EXPECT_TRUE(quoted(line)) << line;
+        if (rows == 0) {
+            EXPECT_TRUE(quoted("Composite Lifting Index of " + rounded(cell("cli"))))
+                << cell("cli");
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 3);
+}
+
+TEST_F(CliTest, InstallsTheCommandItsManPageAndCompletion)
+{
+    const Result r = shell("'" SARKELO_CMAKE_COMMAND "' --install '" SARKELO_BINARY_DIR
+                           "' --prefix prefix --component Unspecified >/dev/null && "
+                           "prefix/bin/sarkelo-cli --version && "
+                           "bash -c 'source prefix/share/bash-completion/completions/sarkelo-cli "
+                           "&& COMP_WORDS=(sarkelo-cli batch --dur) COMP_CWORD=2 && "
+                           "_sarkelo_cli && echo ${COMPREPLY[@]}'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "sarkelo-cli " SARKELO_VERSION "\n--duration\n");
+    // The page renders without a warning and names this version.
+    const Result page = shell("gzip -dc prefix/share/man/man1/sarkelo-cli.1.gz | groff -man -Tutf8 "
+                              "-ww -P-cbou");
+    EXPECT_EQ(page.status, 0);
+    EXPECT_EQ(page.err, "");
+    for (const char *text : {"EXIT STATUS", "Sarkelo " SARKELO_VERSION, "significant_control"}) {
+        EXPECT_NE(page.out.find(text), std::string::npos) << text;
+    }
+}
+
+TEST_F(CliTest, CheckAgreesWithThePublishedNumbers)
+{
+    const Result r = run("check");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("every reference value agrees"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("published 9.76811733625"), std::string::npos) << r.out;
+}
+
+} // namespace

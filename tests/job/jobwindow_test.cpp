@@ -1,0 +1,589 @@
+#include "jobwindow.h"
+
+#include "desktop.h"
+#include "jobchart.h"
+#include "jobexport.h"
+#include "jobfile.h"
+#include "qtgtest.h"
+#include "recordingdesktop.h"
+#include "recordingprompts.h"
+#include "recovery.h"
+#include "report.h"
+#include "resultstext.h"
+#include "tasktablemodel.h"
+#include "tasktableview.h"
+#include "whatifpanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sarkelo::jobwin {
+namespace {
+
+// The job the tests type, paste and save, as the engine sees it.
+job::Job referenceJob()
+{
+    job::Job job;
+    job.title = "Dispatch";
+    job.duration = job::Duration::Moderate;
+    job::Task shelf;
+    shelf.name = "Shelf";
+    shelf.weight = 12;
+    shelf.frequency = 2 * equation::kLiftPerMinute;
+    shelf.origin = {30, 70, 0, job::Coupling::Good};
+    shelf.destination = job::TaskEnd{45, 140, 30, job::Coupling::Fair};
+    shelf.significantControl = true;
+    job::Task floor;
+    floor.name = "Floor";
+    floor.weight = 8.5;
+    floor.maxWeight = 10;
+    floor.frequency = equation::kLiftPerMinute / 2;
+    floor.origin = {40, 10, 15, job::Coupling::Poor};
+    floor.distance = 60;
+    job.tasks = {shelf, floor};
+    return job;
+}
+
+const QStringList kShelfCells{QStringLiteral("Shelf"),
+                              QStringLiteral("12"),
+                              QString(),
+                              QStringLiteral("2"),
+                              QStringLiteral("30"),
+                              QStringLiteral("70"),
+                              QStringLiteral("0"),
+                              QStringLiteral("good"),
+                              QStringLiteral("yes"),
+                              QStringLiteral("45"),
+                              QStringLiteral("140"),
+                              QStringLiteral("30"),
+                              QStringLiteral("fair"),
+                              QString()};
+const QStringList kFloorCells{QStringLiteral("Floor"),
+                              QStringLiteral("8.5"),
+                              QStringLiteral("10"),
+                              QStringLiteral("0.5"),
+                              QStringLiteral("40"),
+                              QStringLiteral("10"),
+                              QStringLiteral("15"),
+                              QStringLiteral("poor"),
+                              QStringLiteral("no"),
+                              QString(),
+                              QString(),
+                              QString(),
+                              QString(),
+                              QStringLiteral("60")};
+
+class JobWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // Settings of this test alone: ctest runs other tests beside it.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        setPrompts(&prompts);
+        window = makeWindow();
+    }
+
+    void TearDown() override
+    {
+        for (JobWindow *each : windows) {
+            each->document()->reset(Draft{}, QString()); // nothing left to ask about
+            delete each;
+        }
+        setPrompts(nullptr);
+    }
+
+    JobWindow *makeWindow()
+    {
+        JobWindow::Options options;
+        options.recoveryDirectory = dir.filePath(QStringLiteral("recovery"));
+        auto *made = new JobWindow(options);
+        windows.push_back(made);
+        made->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(made));
+        return made;
+    }
+
+    QString writeFile(const QString &name, const std::string &text)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    }
+
+    QString cli(JobWindow *in) const
+    {
+        return in->findChild<QLabel *>(QStringLiteral("cliValue"))->text();
+    }
+
+    // Types into the current cell as a user does: the first key opens the editor, the rest go
+    // to it, and `end` (Tab or Return) commits; Return commits once events are processed.
+    void typeCell(const QString &text, Qt::Key end)
+    {
+        TaskTableView *table = window->table();
+        if (!text.isEmpty()) {
+            QTest::keyClicks(table, text.left(1));
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, table) << "typing did not open an editor";
+            QTest::keyClicks(editor, text.mid(1));
+            QTest::keyClick(editor, end);
+        } else {
+            QTest::keyClick(table, end);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void typeRow(int row, const QStringList &cells)
+    {
+        window->table()->setCurrentIndex(window->model()->index(row, 0));
+        for (int column = 0; column < cells.size(); ++column) {
+            typeCell(cells.at(column), column + 1 < cells.size() ? Qt::Key_Tab : Qt::Key_Return);
+        }
+    }
+
+    RecordingPrompts prompts;
+    QTemporaryDir dir;
+    JobWindow *window = nullptr;
+    std::vector<JobWindow *> windows;
+};
+
+TEST_F(JobWindowTest, TypingAJobFromNothingGivesTheEnginesResults)
+{
+    EXPECT_EQ(cli(window), QStringLiteral("—"));
+    typeRow(0, kShelfCells);
+    ASSERT_EQ(window->document()->draft().rows.size(), 1);
+    // One sub-task: the CLI is its STLI.
+    job::Job one = referenceJob();
+    one.duration = job::Duration::Short;
+    one.title.clear();
+    one.tasks.pop_back();
+    const job::JobResult first = job::evaluate(one);
+    EXPECT_EQ(cli(window), indexText(first.cli));
+
+    typeRow(1, kFloorCells);
+    window->findChild<QLineEdit *>(QStringLiteral("jobTitle"))->setFocus();
+    QTest::keyClicks(window->findChild<QLineEdit *>(QStringLiteral("jobTitle")),
+                     QStringLiteral("Dispatch"));
+    auto *duration = window->findChild<QComboBox *>(QStringLiteral("jobDuration"));
+    duration->setCurrentIndex(1);
+    Q_EMIT duration->activated(1);
+
+    const job::JobResult expected = job::evaluate(referenceJob());
+    ASSERT_TRUE(expected.cli);
+    auto *label = window->findChild<QLabel *>(QStringLiteral("cliValue"));
+    EXPECT_EQ(label->text(), indexText(expected.cli));
+    EXPECT_EQ(label->toolTip(), numberText(*expected.cli));
+    ASSERT_TRUE(window->document()->evaluation().job);
+    EXPECT_EQ(job::resultJson(*window->document()->evaluation().compiled.job,
+                              *window->document()->evaluation().job),
+              job::resultJson(referenceJob(), expected));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Untitled")));
+}
+
+TEST_F(JobWindowTest, AnInvalidCellIsMarkedExplainedAndKeptAsTyped)
+{
+    typeRow(0, kShelfCells);
+    window->table()->setCurrentIndex(window->model()->index(0, ColOriginH));
+    typeCell(QStringLiteral("3o"), Qt::Key_Return);
+    EXPECT_EQ(window->document()->draft().rows[0].cells[ColOriginH], QStringLiteral("3o"));
+    EXPECT_EQ(cli(window), QStringLiteral("—"));
+    window->table()->setCurrentIndex(window->model()->index(0, ColOriginH));
+    const QString status = window->findChild<QLabel *>(QStringLiteral("statusText"))->text();
+    EXPECT_TRUE(status.contains(QStringLiteral("\"3o\" is not a number"))) << status.toStdString();
+    EXPECT_EQ(
+        window->model()->data(window->model()->index(0, ColOriginH), Qt::ToolTipRole).toString(),
+        QStringLiteral("\"3o\" is not a number"));
+}
+
+TEST_F(JobWindowTest, OpenEditUndoSaveAndReopen)
+{
+    const std::string original = job::writeJob(referenceJob());
+    const QString path = writeFile(QStringLiteral("dispatch.sarkelo-job"), original);
+    ASSERT_TRUE(window->openFile(path));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("dispatch.sarkelo-job")));
+    EXPECT_EQ(window->recentFiles().value(0), path);
+    EXPECT_EQ(cli(window), indexText(job::evaluate(referenceJob()).cli));
+
+    window->table()->setCurrentIndex(window->model()->index(1, ColWeight));
+    typeCell(QStringLiteral("9"), Qt::Key_Return);
+    EXPECT_TRUE(window->isWindowModified());
+    window->findChild<QAction *>(QStringLiteral("actUndo"))->trigger();
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->document()->draft().rows[1].cells[ColWeight], QStringLiteral("8.5"));
+    window->findChild<QAction *>(QStringLiteral("actRedo"))->trigger();
+    EXPECT_EQ(window->document()->draft().rows[1].cells[ColWeight], QStringLiteral("9"));
+
+    window->findChild<QAction *>(QStringLiteral("actSave"))->trigger();
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+    EXPECT_FALSE(window->isWindowModified());
+
+    job::Job edited = referenceJob();
+    edited.tasks[1].weight = 9;
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), job::writeJob(edited));
+
+    JobWindow *again = makeWindow();
+    ASSERT_TRUE(again->openFile(path));
+    EXPECT_EQ(again->document()->draft(), window->document()->draft());
+}
+
+TEST_F(JobWindowTest, UnsavedChangesAreAskedAboutBeforeTheyAreLost)
+{
+    typeRow(0, kShelfCells);
+    const QString other
+        = writeFile(QStringLiteral("other.sarkelo-job"), job::writeJob(referenceJob()));
+
+    prompts.saveAnswer = SaveAnswer::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->openFile(other));
+    window->findChild<QAction *>(QStringLiteral("actNew"))->trigger();
+    EXPECT_EQ(prompts.asked, QStringList(3, QStringLiteral("save:Untitled")));
+    EXPECT_EQ(window->document()->draft().rows.size(), 1);
+
+    // Save goes through Save As for a new job; a cancelled Save As keeps the window open.
+    prompts.saveAnswer = SaveAnswer::Save;
+    EXPECT_FALSE(window->close());
+    prompts.savePath = dir.filePath(QStringLiteral("typed"));
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("typed.sarkelo-job"))));
+
+    JobWindow *second = makeWindow();
+    ASSERT_TRUE(second->openFile(other));
+    second->model()->addRow(0);
+    prompts.saveAnswer = SaveAnswer::Discard;
+    EXPECT_TRUE(second->close());
+    QFile untouched(other);
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll().toStdString(), job::writeJob(referenceJob()));
+}
+
+TEST_F(JobWindowTest, AJobThatCannotBeComputedIsNotSavedOverAGoodFile)
+{
+    const QString path
+        = writeFile(QStringLiteral("good.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->table()->setCurrentIndex(window->model()->index(0, ColFrequency));
+    typeCell(QStringLiteral("often"), Qt::Key_Return);
+    EXPECT_FALSE(window->save());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("Row 1 \"Shelf\", Frequency")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), job::writeJob(referenceJob()));
+    EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(JobWindowTest, AnUnreadableFileShowsTheReadersErrorAndChangesNothing)
+{
+    const QString good
+        = writeFile(QStringLiteral("good.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(good));
+    const Draft before = window->document()->draft();
+
+    std::string badCoupling = job::writeJob(referenceJob());
+    const auto at = badCoupling.find("\"poor\"");
+    ASSERT_NE(at, std::string::npos);
+    badCoupling.replace(at, 6, "\"sticky\"");
+    const struct
+    {
+        QString name;
+        std::string text;
+    } cases[] = {
+        {QStringLiteral("bad-coupling.sarkelo-job"), badCoupling},
+        {QStringLiteral("not-json.sarkelo-job"), "{ \"format\": \"sarkelo-job\", "},
+    };
+    for (const auto &c : cases) {
+        prompts.errors.clear();
+        const QString path = writeFile(c.name, c.text);
+        EXPECT_FALSE(window->openFile(path));
+        ASSERT_EQ(prompts.errors.size(), 1) << c.name.toStdString();
+        const auto read = job::readJob(c.text);
+        ASSERT_TRUE(std::holds_alternative<job::FileError>(read));
+        EXPECT_TRUE(prompts.errors[0].contains(
+            QString::fromStdString(std::get<job::FileError>(read).text())))
+            << prompts.errors[0].toStdString();
+        EXPECT_EQ(window->document()->draft(), before);
+        EXPECT_EQ(window->document()->path(), good);
+        EXPECT_FALSE(window->isWindowModified());
+    }
+    EXPECT_FALSE(window->openFile(dir.filePath(QStringLiteral("missing.sarkelo-job"))));
+    EXPECT_EQ(window->recentFiles(), QStringList{good});
+}
+
+TEST_F(JobWindowTest, RowsPastedFromASpreadsheetBecomeSubTasks)
+{
+    QApplication::clipboard()->setText(kShelfCells.join(u'\t') + QStringLiteral("\r\n")
+                                       + kFloorCells.join(u'\t') + QStringLiteral("\r\n"));
+    window->table()->setFocus();
+    window->table()->setCurrentIndex(window->model()->index(0, 0));
+    QTest::keySequence(window->table(), QKeySequence::Paste);
+    ASSERT_EQ(window->document()->draft().rows.size(), 2);
+    job::Job expected = referenceJob();
+    expected.title.clear();
+    expected.duration = job::Duration::Short;
+    EXPECT_EQ(cli(window), indexText(job::evaluate(expected).cli));
+
+    // Copy the second row out, and paste it over the first: the rows are then equal but their
+    // names clash, which the table says.
+    window->table()->setCurrentIndex(window->model()->index(1, 0));
+    window->table()->selectionModel()->select(window->model()->index(1, 0),
+                                              QItemSelectionModel::ClearAndSelect
+                                                  | QItemSelectionModel::Rows);
+    QTest::keySequence(window->table(), QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), kFloorCells.join(u'\t') + u'\n');
+    window->table()->setCurrentIndex(window->model()->index(0, 0));
+    QTest::keySequence(window->table(), QKeySequence::Paste);
+    EXPECT_EQ(window->document()->draft().rows[0], window->document()->draft().rows[1]);
+    EXPECT_FALSE(window->model()->issueAt(1, ColName).isEmpty());
+    QTest::keySequence(window->table(), QKeySequence::Undo);
+    EXPECT_EQ(window->document()->draft().rows[0].cells[ColName], QStringLiteral("Shelf"));
+}
+
+TEST_F(JobWindowTest, ChangingUnitsAsksWhetherToConvert)
+{
+    const QString path
+        = writeFile(QStringLiteral("units.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    auto *units = window->findChild<QComboBox *>(QStringLiteral("jobUnits"));
+
+    prompts.unitsAnswer = UnitsAnswer::Cancel;
+    units->setCurrentIndex(1);
+    Q_EMIT units->activated(1);
+    EXPECT_EQ(units->currentIndex(), 0);
+    EXPECT_EQ(window->document()->draft().fields.units, job::Units::Metric);
+
+    prompts.unitsAnswer = UnitsAnswer::KeepNumbers;
+    units->setCurrentIndex(1);
+    Q_EMIT units->activated(1);
+    EXPECT_EQ(window->document()->draft().fields.units, job::Units::Us);
+    EXPECT_EQ(window->document()->draft().rows[0].cells[ColOriginH], QStringLiteral("30"));
+    window->document()->undoStack()->undo();
+
+    prompts.unitsAnswer = UnitsAnswer::Convert;
+    units->setCurrentIndex(1);
+    Q_EMIT units->activated(1);
+    EXPECT_EQ(prompts.asked.size(), 3);
+    EXPECT_EQ(parseNumber(window->document()->draft().rows[0].cells[ColOriginH]), 30 / 2.54);
+    EXPECT_TRUE(window->model()
+                    ->headerData(ColOriginH, Qt::Horizontal, Qt::DisplayRole)
+                    .toString()
+                    .contains(QStringLiteral("(in)")));
+    window->document()->undoStack()->undo();
+    EXPECT_EQ(units->currentIndex(), 0);
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(JobWindowTest, AJobFileDroppedOnTheWindowOpens)
+{
+    const QString path
+        = writeFile(QStringLiteral("dropped.sarkelo-job"), job::writeJob(referenceJob()));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->document()->path() == path; }, 2000));
+    EXPECT_EQ(window->document()->draft().rows.size(), 2);
+}
+
+TEST_F(JobWindowTest, WhatIfMovesTheIndicesOnACopyUntilApplied)
+{
+    const QString path
+        = writeFile(QStringLiteral("whatif.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->table()->setCurrentIndex(window->model()->index(1, ColName));
+    WhatIfPanel *panel = window->whatIf();
+    ASSERT_EQ(panel->row(), 1);
+
+    const job::JobResult before = job::evaluate(referenceJob());
+    auto *targets = panel->findChild<QListWidget *>(QStringLiteral("redesignTargets"));
+    ASSERT_EQ(targets->count(), static_cast<int>(before.tasks[1].redesign.size()));
+    EXPECT_EQ(
+        targets->item(0)->text(),
+        QString::fromStdString(job::describe(before.tasks[1].redesign[0], job::Units::Metric)));
+
+    auto *scratchModel = panel->findChild<QTableView *>(QStringLiteral("whatIfTable"))->model();
+    ASSERT_TRUE(scratchModel->setData(
+        scratchModel->index(1, ColWeight), QStringLiteral("4"), Qt::EditRole));
+    job::Job lighter = referenceJob();
+    lighter.tasks[1].weight = 4;
+    const job::JobResult after = job::evaluate(lighter);
+    const QString cliText = panel->findChild<QLabel *>(QStringLiteral("whatIfCli"))->text();
+    EXPECT_TRUE(
+        cliText.startsWith(indexText(before.cli) + QStringLiteral(" → ") + indexText(after.cli)))
+        << cliText.toStdString();
+    EXPECT_TRUE(panel->findChild<QLabel *>(QStringLiteral("whatIfLi"))
+                    ->text()
+                    .contains(indexText(after.tasks[1].li)));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(cli(window), indexText(before.cli));
+
+    // An edit of the job itself keeps the what-if's change on top of it.
+    window->document()->undoStack()->push(new QUndoCommand); // no-op step
+    Draft titled = window->document()->draft();
+    titled.fields.title = QStringLiteral("Renamed");
+    window->document()->edit(titled, QStringLiteral("Title"));
+    EXPECT_TRUE(panel->hasChanges());
+
+    panel->findChild<QPushButton *>(QStringLiteral("btnApplyWhatIf"))->click();
+    EXPECT_EQ(window->document()->draft().rows[1].cells[ColWeight], QStringLiteral("4"));
+    EXPECT_EQ(cli(window), indexText(after.cli));
+    EXPECT_FALSE(panel->hasChanges());
+    window->document()->undoStack()->undo();
+    EXPECT_EQ(window->document()->draft().rows[1].cells[ColWeight], QStringLiteral("8.5"));
+}
+
+TEST_F(JobWindowTest, TheChartShowsEachStliAndTheCliInTheirBands)
+{
+    const QString path
+        = writeFile(QStringLiteral("chart.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->findChild<QTabWidget *>(QStringLiteral("resultTabs"))
+        ->setCurrentWidget(window->chart());
+    const job::JobResult expected = job::evaluate(referenceJob());
+    const std::vector<ChartBar> &bars = window->chart()->bars();
+    ASSERT_EQ(bars.size(), 3U);
+    EXPECT_EQ(bars[0].label, QStringLiteral("Shelf"));
+    EXPECT_EQ(bars[0].value, *expected.tasks[0].stli);
+    EXPECT_EQ(bars[0].band, expected.tasks[0].interpretation.fiveBands);
+    EXPECT_EQ(bars[2].label, QStringLiteral("CLI"));
+    EXPECT_EQ(bars[2].value, *expected.cli);
+
+    // Beyond the frequency table the CLI has only a lower bound, drawn as such.
+    window->table()->setCurrentIndex(window->model()->index(1, ColFrequency));
+    typeCell(QStringLiteral("16"), Qt::Key_Return);
+    job::Job often = referenceJob();
+    often.tasks[1].frequency = 16 * equation::kLiftPerMinute;
+    const job::JobResult notComputable = job::evaluate(often);
+    ASSERT_FALSE(notComputable.cli);
+    ASSERT_EQ(window->chart()->bars().size(), 3U);
+    const ChartBar &cliBar = window->chart()->bars().back();
+    EXPECT_FALSE(cliBar.exact);
+    EXPECT_EQ(cliBar.value, notComputable.cliLowerBound.value_or(0));
+    EXPECT_EQ(cliBar.band, job::Band5::NotComputable);
+}
+
+TEST_F(JobWindowTest, F1OpensTheManualsChapterOnTheJobWindow)
+{
+    RecordingDesktop recording;
+    setDesktop(&recording);
+    QTest::keyClick(window, Qt::Key_F1);
+    recording.opens = false;
+    window->findChild<QAction *>(QStringLiteral("actManual"))->trigger();
+    setDesktop(nullptr);
+    ASSERT_EQ(recording.documents.size(), 2);
+    EXPECT_EQ(recording.documents[0],
+              QCoreApplication::applicationDirPath() + QStringLiteral("/SarkeloJobAnalysis.pdf"));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("SarkeloJobAnalysis.pdf")));
+
+    // The chapter the build typesets beside the program is this window's.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral(SARKELO_JOB_MANUAL_PDF), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString chapter = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(chapter.contains(QStringLiteral("The job analysis window")))
+        << chapter.left(400).toStdString();
+    EXPECT_TRUE(chapter.contains(QStringLiteral("What to change")));
+    EXPECT_FALSE(chapter.contains(QStringLiteral("The six factor pages")));
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)
+{
+    const QString path
+        = writeFile(QStringLiteral("out.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    const job::JobResult result = job::evaluate(referenceJob());
+
+    // The PDF is the command-line program's report of the same job, word for word.
+    prompts.savePath = dir.filePath(QStringLiteral("report"));
+    ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Pdf)));
+    const QString exported = pdfText(dir.filePath(QStringLiteral("report.pdf")));
+    const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
+    cli::writeReport(reference.toStdString(), referenceJob(), result, cli::Paper::A4);
+    EXPECT_TRUE(exported.contains(QStringLiteral("Dispatch")));
+    EXPECT_TRUE(exported.contains(QStringLiteral("Floor")));
+    EXPECT_EQ(exported, pdfText(reference));
+
+    prompts.savePath = dir.filePath(QStringLiteral("results.csv"));
+    ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Csv)));
+    QFile csv(prompts.savePath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Shelf,")));
+
+    prompts.savePath = dir.filePath(QStringLiteral("results"));
+    ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Xlsx)));
+    QFile xlsx(dir.filePath(QStringLiteral("results.xlsx")));
+    ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
+    EXPECT_EQ(xlsx.read(2), QByteArray("PK")); // a zip container, as every workbook is
+
+    // Printing and the preview draw the same report on the printer the user chose, on its
+    // paper: every word of the report is there, wherever its lines and pages break.
+    prompts.printPath = dir.filePath(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(window->print());
+    const auto words = [](const QString &text) {
+        const QStringList list
+            = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        return QSet<QString>(list.begin(), list.end());
+    };
+    // A narrow table cell may break a word in one and not in the other.
+    const QString printed
+        = pdfText(prompts.printPath).remove(QRegularExpression(QStringLiteral("\\s+")));
+    for (const QString &word : words(pdfText(reference))) {
+        EXPECT_TRUE(printed.contains(word)) << word.toStdString();
+    }
+    QFile::remove(prompts.printPath);
+    window->printPreview();
+    EXPECT_EQ(prompts.asked, (QStringList{QStringLiteral("print"), QStringLiteral("preview")}));
+    EXPECT_TRUE(pdfText(prompts.printPath).contains(QStringLiteral("Dispatch")));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+
+    // A job with a bad cell has no results to export, and no file is made.
+    window->table()->setCurrentIndex(window->model()->index(0, ColWeight));
+    typeCell(QStringLiteral("heavy"), Qt::Key_Return);
+    prompts.savePath = dir.filePath(QStringLiteral("never.csv"));
+    EXPECT_FALSE(window->exportTo(static_cast<int>(ExportFormat::Csv)));
+    EXPECT_FALSE(QFile::exists(prompts.savePath));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("Row 1 \"Shelf\", Weight")));
+}
+
+} // namespace
+} // namespace sarkelo::jobwin

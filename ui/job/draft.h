@@ -1,0 +1,115 @@
+#pragma once
+
+// A job as the user is typing it: every cell kept as the text typed, so that a value that is
+// not (yet) valid is never changed behind the user's back. compile() turns a draft into the
+// engine's job, or says which cells keep it from being computed.
+
+#include "job.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace sarkelo::jobwin {
+
+enum Column : int {
+    ColName,
+    ColWeight,
+    ColMaxWeight,
+    ColFrequency,
+    ColOriginH,
+    ColOriginV,
+    ColOriginA,
+    ColOriginCoupling,
+    ColControl,
+    ColDestH,
+    ColDestV,
+    ColDestA,
+    ColDestCoupling,
+    ColDistance,
+    ColumnCount
+};
+
+struct TaskRow
+{
+    std::array<QString, ColumnCount> cells;
+    friend bool operator==(const TaskRow &, const TaskRow &) = default;
+};
+
+// The job's own fields. Units, duration and rule come from lists and are always valid.
+struct JobFields
+{
+    QString title;
+    QString analyst;
+    QString date;
+    QString notes;
+    job::Units units = job::Units::Metric;
+    job::Duration duration = job::Duration::Short;
+    job::FrequencyRule frequencyRule = job::FrequencyRule::NextRow;
+    friend bool operator==(const JobFields &, const JobFields &) = default;
+};
+
+struct Draft
+{
+    JobFields fields;
+    QList<TaskRow> rows;
+    friend bool operator==(const Draft &, const Draft &) = default;
+};
+
+// One thing that keeps the draft from being a job. `row` is -1 for a field of the job itself,
+// `column` -1 for the row or the job as a whole.
+struct Issue
+{
+    int row = -1;
+    int column = -1;
+    QString field; // "date", "tasks[1].origin.h"
+    QString message;
+};
+
+struct Compiled
+{
+    std::optional<job::Job> job; // when there are no issues
+    std::vector<Issue> issues;
+    // Rows that are valid on their own (each alone a valid one-task job), in row order, whether
+    // or not the job as a whole is; a task row that is valid evaluates even while another is not.
+    std::vector<std::optional<job::Task>> rowTasks;
+};
+
+Compiled compile(const Draft &draft);
+Draft draftFromJob(const job::Job &job);
+
+// Column titles and the file's field name of each column.
+QString columnTitle(int column);
+QString columnToolTip(int column, job::Units units);
+const char *columnField(int column); // "origin.h"
+
+// The engine's names and texts (ASCII or UTF-8) as Qt text.
+QString fromView(std::string_view text);
+
+// Numbers as the shortest text that reads back as the same double.
+QString numberText(double value);
+// Reads a number the way a person types it: surrounding spaces, a decimal point or a decimal
+// comma. Empty when the text is not a finite number.
+std::optional<double> parseNumber(const QString &text);
+// Lifts per minute, with at most six decimals, as whole millionths.
+std::optional<job::Frequency> parseFrequency(const QString &text);
+// yes/no, true/false, 1/0, and an empty text as no.
+std::optional<bool> parseFlag(const QString &text);
+std::optional<job::Coupling> parseCoupling(const QString &text);
+
+// Converts every length and weight between unit systems, keeping every digit the conversion
+// gives (the user sees and may round them); texts that are not numbers stay as they are.
+Draft convertUnits(const Draft &draft, job::Units to);
+
+// The recovery copy keeps the draft exactly, invalid cells included.
+QJsonObject draftToJson(const Draft &draft);
+std::optional<Draft> draftFromJson(const QJsonObject &object);
+
+// A name for a new row that no other row has: "Task 3".
+QString freshTaskName(const Draft &draft);
+
+} // namespace sarkelo::jobwin

@@ -1,0 +1,38 @@
+#pragma once
+
+// STLI of each sub-task and the CLI as bars coloured by band, against the band limits.
+
+#include "jobdocument.h"
+
+#include <QChartView>
+
+class QChart;
+
+namespace sarkelo::jobwin {
+
+// One bar: its label, its height (a lower bound when `exact` is false) and its band.
+struct ChartBar
+{
+    QString label;
+    double value = 0;
+    bool exact = true;
+    job::Band5 band = job::Band5::NotComputable;
+};
+
+// The bars of a draft as it stands: the sub-tasks that evaluate, then the CLI when there is one.
+std::vector<ChartBar> chartBars(const Draft &draft, const Evaluation &evaluation);
+
+class JobChart final : public QChartView
+{
+    Q_OBJECT
+
+public:
+    explicit JobChart(QWidget *parent = nullptr);
+    void display(const Draft &draft, const Evaluation &evaluation);
+    const std::vector<ChartBar> &bars() const { return m_bars; }
+
+private:
+    std::vector<ChartBar> m_bars;
+};
+
+} // namespace sarkelo::jobwin

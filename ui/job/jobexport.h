@@ -1,0 +1,30 @@
+#pragma once
+
+// The job's results as files, made by the same code as the command-line program's, so that the
+// window's PDF report, CSV and spreadsheet are the ones `sarkelo-cli assess` writes. Each file
+// is written beside its target and renamed into place only when complete.
+
+#include "job.h"
+
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace sarkelo::jobwin {
+
+enum class ExportFormat : unsigned char {
+    Pdf,
+    Csv,
+    Xlsx
+};
+
+// Returns an empty text on success, else what went wrong.
+QString exportJob(ExportFormat format,
+                  const QString &path,
+                  const job::Job &job,
+                  const job::JobResult &result);
+
+// The report drawn on a printer the user chose (or any paged device), pages as the PDF's.
+bool printJob(QPagedPaintDevice &device, const job::Job &job, const job::JobResult &result);
+
+} // namespace sarkelo::jobwin

@@ -1,0 +1,46 @@
+#include "jobwindow.h"
+#include "uilayout.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvenna"));
+    QApplication::setApplicationName(QStringLiteral("sarkelo-job"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sarkelo Job Analysis"));
+    QApplication::setDesktopFileName(QStringLiteral("example.orvenna.SarkeloJob"));
+    sarkelo::installFontSubstitutes();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Sarkelo Job Analysis: whole jobs of several "
+                       "lifting sub-tasks, with the composite lifting index."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Job files to open."),
+                                 QStringLiteral("[FILE.sarkelo-job...]"));
+    parser.process(app);
+
+    auto *window = new sarkelo::jobwin::JobWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    const QStringList files = parser.positionalArguments();
+    // After the first frame: the questions about left-over work and unreadable files need a
+    // window to belong to.
+    QTimer::singleShot(0, window, [window, files] {
+        const bool restored = window->offerRecovery();
+        for (int index = 0; index < files.size(); ++index) {
+            sarkelo::jobwin::JobWindow *target = window;
+            if (restored || index > 0) {
+                target = new sarkelo::jobwin::JobWindow;
+                target->setAttribute(Qt::WA_DeleteOnClose);
+                target->show();
+            }
+            target->openFile(files.at(index));
+        }
+    });
+    return QApplication::exec();
+}

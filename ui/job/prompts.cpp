@@ -1,0 +1,135 @@
+#include "prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace sarkelo::jobwin {
+namespace {
+
+class DialogPrompts final : public Prompts
+{
+public:
+    SaveAnswer askSave(QWidget *parent, const QString &jobName) override
+    {
+        QMessageBox box(
+            QMessageBox::Warning,
+            QStringLiteral("Sarkelo Job Analysis"),
+            QStringLiteral("Save the changes to \"%1\" before closing it?").arg(jobName),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+            parent);
+        box.setObjectName(QStringLiteral("saveQuestion"));
+        box.setInformativeText(QStringLiteral("Changes that are not saved will be lost."));
+        box.setDefaultButton(QMessageBox::Save);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            return SaveAnswer::Save;
+        case QMessageBox::Discard:
+            return SaveAnswer::Discard;
+        default:
+            return SaveAnswer::Cancel;
+        }
+    }
+
+    UnitsAnswer askUnits(QWidget *parent, const QString &from, const QString &to) override
+    {
+        QMessageBox box(QMessageBox::Question,
+                        QStringLiteral("Change units"),
+                        QStringLiteral("Change the job from %1 to %2 units.").arg(from, to),
+                        QMessageBox::Cancel,
+                        parent);
+        box.setObjectName(QStringLiteral("unitsQuestion"));
+        box.setInformativeText(
+            QStringLiteral("Convert the weights and lengths entered, or keep the numbers as "
+                           "they are and read them in the new units?"));
+        QPushButton *convert
+            = box.addButton(QStringLiteral("&Convert values"), QMessageBox::AcceptRole);
+        QPushButton *keep = box.addButton(QStringLiteral("&Keep numbers"), QMessageBox::ActionRole);
+        box.setDefaultButton(convert);
+        box.exec();
+        if (box.clickedButton() == convert) {
+            return UnitsAnswer::Convert;
+        }
+        return box.clickedButton() == keep ? UnitsAnswer::KeepNumbers : UnitsAnswer::Cancel;
+    }
+
+    RestoreAnswer askRestore(QWidget *parent, const QString &description) override
+    {
+        QMessageBox box(QMessageBox::Question,
+                        QStringLiteral("Restore unsaved work"),
+                        QStringLiteral("Sarkelo Job Analysis did not close properly and kept a "
+                                       "copy of unsaved work."),
+                        QMessageBox::NoButton,
+                        parent);
+        box.setObjectName(QStringLiteral("restoreQuestion"));
+        box.setInformativeText(description);
+        QPushButton *restore = box.addButton(QStringLiteral("&Restore"), QMessageBox::AcceptRole);
+        QPushButton *discard
+            = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+        box.addButton(QStringLiteral("Ask &later"), QMessageBox::RejectRole);
+        box.setDefaultButton(restore);
+        box.exec();
+        if (box.clickedButton() == restore) {
+            return RestoreAnswer::Restore;
+        }
+        return box.clickedButton() == discard ? RestoreAnswer::Discard : RestoreAnswer::Later;
+    }
+
+    void showError(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("errorMessage"));
+        box.exec();
+    }
+
+    QString openFileName(QWidget *parent, const QString &directory) override
+    {
+        return QFileDialog::getOpenFileName(
+            parent,
+            QStringLiteral("Open Job"),
+            directory,
+            QStringLiteral("Sarkelo jobs (*.sarkelo-job);;All files (*)"));
+    }
+
+    QString saveFileName(QWidget *parent, const QString &suggestion, const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), suggestion, filter);
+    }
+
+    bool choosePrinter(QWidget *parent, QPrinter &printer) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setObjectName(QStringLiteral("printDialog"));
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    void previewPrint(QWidget *parent,
+                      QPrinter &printer,
+                      const std::function<void(QPrinter *)> &paint) override
+    {
+        QPrintPreviewDialog dialog(&printer, parent);
+        dialog.setObjectName(QStringLiteral("printPreview"));
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+        dialog.exec();
+    }
+};
+
+Prompts *g_replacement = nullptr;
+
+} // namespace
+
+Prompts &prompts()
+{
+    static DialogPrompts dialogs;
+    return g_replacement ? *g_replacement : dialogs;
+}
+
+void setPrompts(Prompts *replacement)
+{
+    g_replacement = replacement;
+}
+
+} // namespace sarkelo::jobwin

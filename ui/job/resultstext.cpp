@@ -1,0 +1,267 @@
+#include "resultstext.h"
+
+#include <QStringList>
+
+namespace sarkelo::jobwin {
+namespace {
+
+QString cell(const QString &text, const QString &attributes = {})
+{
+    return QStringLiteral("<td%1>%2</td>").arg(attributes, text);
+}
+
+QString bandCell(const QString &text, const QColor &colour)
+{
+    return cell(text.toHtmlEscaped(),
+                QStringLiteral(" style=\"background-color:%1; color:#000000\"").arg(colour.name()));
+}
+
+QString taskName(const Draft &draft, int row)
+{
+    const QString name = draft.rows.at(row).cells[ColName].trimmed();
+    return name.isEmpty() ? QStringLiteral("row %1").arg(row + 1) : name;
+}
+
+void addEndRow(QString &html,
+               const QString &name,
+               const QString &end,
+               const job::EndResult &result,
+               bool governs,
+               job::Units units)
+{
+    html += QStringLiteral("<tr>");
+    html += cell(name.toHtmlEscaped());
+    html += cell(governs ? QStringLiteral("<b>%1 ▶</b>").arg(end) : end);
+    for (const double multiplier : result.multipliers) {
+        html += cell(multiplierText(multiplier), QStringLiteral(" align=\"right\""));
+    }
+    html += cell(weightText(result.rwl, units), QStringLiteral(" align=\"right\""));
+    const job::Interpretation band = job::interpret(result.li);
+    html += bandCell(indexText(result.li), bandColour(band.fiveBands));
+    html += QStringLiteral("</tr>");
+}
+
+} // namespace
+
+QString indexText(std::optional<double> value)
+{
+    return value ? QString::number(*value, 'f', 2) : QStringLiteral("not computable");
+}
+
+QString multiplierText(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
+QString weightText(double value, job::Units units)
+{
+    return QString::number(value, 'f', 2) + u' ' + fromView(job::unitWeight(units));
+}
+
+QColor bandColour(job::Band5 band)
+{
+    switch (band) {
+    case job::Band5::VeryLow:
+        return {0xb9, 0xe4, 0xb4};
+    case job::Band5::Low:
+        return {0xe3, 0xf0, 0xa0};
+    case job::Band5::Moderate:
+        return {0xff, 0xe0, 0x8a};
+    case job::Band5::High:
+        return {0xff, 0xb8, 0x80};
+    case job::Band5::VeryHigh:
+        return {0xf4, 0x8a, 0x84};
+    case job::Band5::NotComputable:
+        break;
+    }
+    return {0xcf, 0xcf, 0xd4};
+}
+
+QColor bandColour(job::Band1994 band)
+{
+    switch (band) {
+    case job::Band1994::Nominal:
+        return bandColour(job::Band5::VeryLow);
+    case job::Band1994::Increased:
+        return bandColour(job::Band5::Moderate);
+    case job::Band1994::High:
+        return bandColour(job::Band5::VeryHigh);
+    case job::Band1994::NotComputable:
+        break;
+    }
+    return bandColour(job::Band5::NotComputable);
+}
+
+QString bandName(job::Band5 band)
+{
+    return fromView(job::name(band));
+}
+
+QString bandName(job::Band1994 band)
+{
+    return fromView(job::name(band));
+}
+
+QStringList issueLines(const Draft &draft, const std::vector<Issue> &issues)
+{
+    QStringList lines;
+    for (const Issue &issue : issues) {
+        QString where;
+        if (issue.row >= 0 && issue.row < draft.rows.size()) {
+            where = QStringLiteral("Row %1 \"%2\"")
+                        .arg(issue.row + 1)
+                        .arg(taskName(draft, issue.row));
+            if (issue.column >= 0) {
+                where += QStringLiteral(", %1").arg(columnTitle(issue.column));
+            }
+        } else {
+            where = issue.field == QLatin1String("date") ? QStringLiteral("Date")
+                                                         : QStringLiteral("Job");
+        }
+        lines.append(where + QStringLiteral(": ") + issue.message);
+    }
+    return lines;
+}
+
+QStringList redesignLines(const job::TaskResult &result, job::Units units)
+{
+    QStringList lines;
+    for (const job::RedesignTarget &target : result.redesign) {
+        lines.append(QString::fromStdString(job::describe(target, units)));
+    }
+    return lines;
+}
+
+QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
+{
+    const job::Units units = draft.fields.units;
+    QString html;
+    const auto &issues = evaluation.compiled.issues;
+    if (!issues.empty()) {
+        html += QStringLiteral("<h3>Not computed yet</h3><p>These cells keep the job from being "
+                               "computed:</p><ul>");
+        for (const QString &line : issueLines(draft, issues)) {
+            html += QStringLiteral("<li>%1</li>").arg(line.toHtmlEscaped());
+        }
+        html += QStringLiteral("</ul>");
+    }
+
+    if (evaluation.job) {
+        const job::JobResult &result = *evaluation.job;
+        const job::Job &job = *evaluation.compiled.job;
+        html += QStringLiteral("<h3>Composite lifting index</h3><table cellpadding=\"3\">");
+        html += QStringLiteral("<tr><td>CLI</td>%1</tr>")
+                    .arg(bandCell(indexText(result.cli),
+                                  bandColour(result.interpretation.fiveBands)));
+        if (!result.cli) {
+            if (result.reason) {
+                html += QStringLiteral("<tr><td>Why</td><td>%1</td></tr>")
+                            .arg(QString::fromStdString(job::describe(*result.reason, job))
+                                     .toHtmlEscaped());
+            }
+            html += QStringLiteral("<tr><td>Lower bound</td><td>%1</td></tr>")
+                        .arg(result.cliLowerBound ? indexText(result.cliLowerBound)
+                                                  : QStringLiteral("none"));
+        }
+        html += QStringLiteral("<tr><td>NIOSH 1994</td>%1</tr>")
+                    .arg(bandCell(bandName(result.interpretation.niosh1994),
+                                  bandColour(result.interpretation.niosh1994)));
+        html += QStringLiteral("<tr><td>Five bands</td>%1</tr>")
+                    .arg(bandCell(bandName(result.interpretation.fiveBands),
+                                  bandColour(result.interpretation.fiveBands)));
+        QStringList order;
+        for (const int index : result.order) {
+            order.append(QString::fromStdString(job.tasks.at(static_cast<std::size_t>(index)).name)
+                             .toHtmlEscaped());
+        }
+        html += QStringLiteral("<tr><td>Order</td><td>%1</td></tr></table>")
+                    .arg(order.join(QStringLiteral(" → ")));
+    }
+
+    html += QStringLiteral("<h3>Multipliers at each end</h3>"
+                           "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>"
+                           "<th>Sub-task</th><th>End</th><th>HM</th><th>VM</th><th>DM</th>"
+                           "<th>AM</th><th>FM</th><th>CM</th><th>RWL</th><th>LI</th></tr>");
+    for (int row = 0; row < static_cast<int>(evaluation.rows.size()); ++row) {
+        const auto &result = evaluation.rows.at(static_cast<std::size_t>(row));
+        if (!result) {
+            continue;
+        }
+        addEndRow(html,
+                  taskName(draft, row),
+                  QStringLiteral("origin"),
+                  result->origin,
+                  result->governing == job::End::Origin,
+                  units);
+        if (result->destination) {
+            addEndRow(html,
+                      taskName(draft, row),
+                      QStringLiteral("destination"),
+                      *result->destination,
+                      result->governing == job::End::Destination,
+                      units);
+        }
+    }
+    html += QStringLiteral("</table><p>▶ marks the end that governs.</p>");
+
+    html += QStringLiteral(
+        "<h3>Indices</h3>"
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>"
+        "<th>Sub-task</th><th>FIRWL</th><th>STRWL</th><th>FILI</th>"
+        "<th>STLI</th><th>Limiting</th><th>NIOSH 1994</th><th>Five bands</th></tr>");
+    QStringList warnings;
+    job::RuleSet rules = evaluation.job ? evaluation.job->rules : job::RuleSet{};
+    for (int row = 0; row < static_cast<int>(evaluation.rows.size()); ++row) {
+        const auto &result = evaluation.rows.at(static_cast<std::size_t>(row));
+        if (!result) {
+            html += QStringLiteral("<tr>%1<td colspan=\"7\"><i>not computed: see the marked "
+                                   "cells</i></td></tr>")
+                        .arg(cell(taskName(draft, row).toHtmlEscaped()));
+            continue;
+        }
+        rules.bits |= result->rules.bits;
+        html += QStringLiteral("<tr>");
+        html += cell(taskName(draft, row).toHtmlEscaped());
+        html += cell(weightText(result->firwl, units), QStringLiteral(" align=\"right\""));
+        html += cell(weightText(result->strwl, units), QStringLiteral(" align=\"right\""));
+        html += bandCell(indexText(result->fili),
+                         bandColour(job::interpret(result->fili).fiveBands));
+        html += bandCell(indexText(result->stli), bandColour(result->interpretation.fiveBands));
+        html += cell(fromView(job::name(result->limitingFactor)).toUpper());
+        html += bandCell(bandName(result->interpretation.niosh1994),
+                         bandColour(result->interpretation.niosh1994));
+        html += bandCell(bandName(result->interpretation.fiveBands),
+                         bandColour(result->interpretation.fiveBands));
+        html += QStringLiteral("</tr>");
+        const auto &tasks = evaluation.compiled.rowTasks;
+        if (row < static_cast<int>(tasks.size()) && tasks.at(static_cast<std::size_t>(row))) {
+            for (const job::TaskWarning &warning : result->warnings) {
+                warnings.append(taskName(draft, row) + QStringLiteral(": ")
+                                + QString::fromStdString(job::describe(
+                                    warning, *tasks.at(static_cast<std::size_t>(row)), units)));
+            }
+        }
+    }
+    html += QStringLiteral("</table>");
+
+    if (!warnings.isEmpty()) {
+        html += QStringLiteral("<h3>Warnings</h3><ul>");
+        for (const QString &warning : warnings) {
+            html += QStringLiteral("<li>%1</li>").arg(warning.toHtmlEscaped());
+        }
+        html += QStringLiteral("</ul>");
+    }
+    html += QStringLiteral("<h3>Rules that applied</h3><ul>");
+    for (int rule = 0; rule < static_cast<int>(job::Rule::Count); ++rule) {
+        if (rules.has(static_cast<job::Rule>(rule))) {
+            html += QStringLiteral("<li>%1</li>")
+                        .arg(QString::fromStdString(
+                                 job::describe(static_cast<job::Rule>(rule), units))
+                                 .toHtmlEscaped());
+        }
+    }
+    html += QStringLiteral("</ul>");
+    return html;
+}
+
+} // namespace sarkelo::jobwin

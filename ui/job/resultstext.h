@@ -1,0 +1,33 @@
+#pragma once
+
+// The results of the open job as the window shows them: rounded only here, for reading, with
+// each band in its colour and every rule and warning that shaped the numbers.
+
+#include "jobdocument.h"
+
+#include <QColor>
+#include <QString>
+
+namespace sarkelo::jobwin {
+
+// An index as shown: two decimals, or "not computable".
+QString indexText(std::optional<double> value);
+QString multiplierText(double value);
+QString weightText(double value, job::Units units);
+
+// Background colours of the bands; text on them is always drawn dark.
+QColor bandColour(job::Band5 band);
+QColor bandColour(job::Band1994 band);
+QString bandName(job::Band5 band);
+QString bandName(job::Band1994 band);
+
+// The cells that keep the job from being computed, one line each.
+QStringList issueLines(const Draft &draft, const std::vector<Issue> &issues);
+
+// The whole results page: the CLI, per sub-task both ends and the indices, rules and warnings.
+QString resultsHtml(const Draft &draft, const Evaluation &evaluation);
+
+// The redesign targets of one evaluated sub-task, one line each.
+QStringList redesignLines(const job::TaskResult &result, job::Units units);
+
+} // namespace sarkelo::jobwin

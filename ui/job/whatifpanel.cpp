@@ -1,0 +1,183 @@
+#include "whatifpanel.h"
+
+#include "resultstext.h"
+#include "tasktablemodel.h"
+#include "tasktableview.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sarkelo::jobwin {
+namespace {
+
+QString movement(const std::optional<double> &before, const std::optional<double> &after)
+{
+    const job::Interpretation band = job::interpret(after);
+    return QStringLiteral("%1 → %2 (%3)")
+        .arg(indexText(before), indexText(after), bandName(band.fiveBands));
+}
+
+} // namespace
+
+WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
+    : QWidget(parent)
+    , m_document(document)
+    , m_scratchModel(new TaskTableModel(&m_scratch, this))
+    , m_view(new TaskTableView)
+    , m_heading(new QLabel)
+    , m_targets(new QListWidget)
+    , m_li(new QLabel)
+    , m_cli(new QLabel)
+    , m_apply(new QPushButton(QStringLiteral("&Apply to Job")))
+    , m_reset(new QPushButton(QStringLiteral("R&eset")))
+{
+    setObjectName(QStringLiteral("whatToChange"));
+    m_heading->setObjectName(QStringLiteral("whatIfHeading"));
+    m_targets->setObjectName(QStringLiteral("redesignTargets"));
+    m_targets->setAccessibleName(QStringLiteral("Redesign targets"));
+    m_view->setObjectName(QStringLiteral("whatIfTable"));
+    m_view->setAccessibleName(QStringLiteral("What-if copy of the sub-task"));
+    m_view->setModel(m_scratchModel);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->verticalHeader()->hide();
+    m_view->setFixedHeight(m_view->horizontalHeader()->sizeHint().height()
+                           + m_view->verticalHeader()->defaultSectionSize()
+                           + 2 * m_view->frameWidth() + 18);
+    m_li->setObjectName(QStringLiteral("whatIfLi"));
+    m_li->setAccessibleName(QStringLiteral("Lifting index of the what-if"));
+    m_cli->setObjectName(QStringLiteral("whatIfCli"));
+    m_cli->setAccessibleName(QStringLiteral("CLI of the what-if"));
+    m_apply->setObjectName(QStringLiteral("btnApplyWhatIf"));
+    m_reset->setObjectName(QStringLiteral("btnResetWhatIf"));
+
+    auto *targetsCaption = new QLabel(QStringLiteral("Each factor alone, to bring the LI to 1.0:"));
+    auto *whatIfCaption
+        = new QLabel(QStringLiteral("What if: change the copy below and watch the indices move."));
+    auto *results = new QHBoxLayout;
+    results->addWidget(new QLabel(QStringLiteral("LI:")));
+    results->addWidget(m_li);
+    results->addSpacing(24);
+    results->addWidget(new QLabel(QStringLiteral("CLI:")));
+    results->addWidget(m_cli);
+    results->addStretch();
+    results->addWidget(m_reset);
+    results->addWidget(m_apply);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(targetsCaption);
+    layout->addWidget(m_targets, 1);
+    layout->addWidget(whatIfCaption);
+    layout->addWidget(m_view);
+    layout->addLayout(results);
+
+    connect(m_document, &JobDocument::changed, this, [this] { reload(); });
+    connect(&m_scratch, &JobDocument::changed, this, [this] {
+        if (m_reloading || m_row < 0 || m_row >= m_scratch.draft().rows.size()) {
+            return;
+        }
+        m_scratchRow = m_scratch.draft().rows.at(m_row);
+        m_edited = m_scratchRow != m_document->draft().rows.value(m_row);
+        refresh();
+    });
+    connect(m_apply, &QPushButton::clicked, this, &WhatIfPanel::apply);
+    connect(m_reset, &QPushButton::clicked, this, &WhatIfPanel::reset);
+    reload();
+}
+
+void WhatIfPanel::setRow(int row)
+{
+    if (row == m_row) {
+        return;
+    }
+    m_row = row;
+    m_edited = false;
+    reload();
+}
+
+void WhatIfPanel::apply()
+{
+    if (!m_edited || m_row < 0 || m_row >= m_document->draft().rows.size()) {
+        return;
+    }
+    Draft after = m_document->draft();
+    after.rows[m_row] = m_scratchRow;
+    m_edited = false;
+    m_document->edit(
+        after, QStringLiteral("Apply what-if to %1").arg(m_scratchRow.cells[ColName]), m_row);
+}
+
+void WhatIfPanel::reset()
+{
+    m_edited = false;
+    reload();
+}
+
+void WhatIfPanel::reload()
+{
+    const Draft &job = m_document->draft();
+    if (m_row >= job.rows.size()) {
+        m_row = -1;
+        m_edited = false;
+    }
+    Draft scratch = job;
+    if (m_edited && m_row >= 0) {
+        scratch.rows[m_row] = m_scratchRow;
+    }
+    m_reloading = true;
+    m_scratch.reset(scratch, QString());
+    m_reloading = false;
+    for (int row = 0; row < m_scratchModel->rowCount(); ++row) {
+        m_view->setRowHidden(row, row != m_row);
+    }
+    refresh();
+}
+
+void WhatIfPanel::refresh()
+{
+    const bool valid = m_row >= 0;
+    m_view->setEnabled(valid);
+    m_reset->setEnabled(m_edited);
+    m_apply->setEnabled(
+        m_edited
+        && m_scratch.evaluation().compiled.rowTasks.size() > static_cast<std::size_t>(m_row)
+        && m_scratch.evaluation().compiled.rowTasks[static_cast<std::size_t>(m_row)].has_value());
+    m_targets->clear();
+    if (!valid) {
+        m_heading->setText(QStringLiteral("Select a sub-task in the table to see what to change."));
+        m_li->clear();
+        m_cli->clear();
+        return;
+    }
+    const auto index = static_cast<std::size_t>(m_row);
+    const QString name = m_document->draft().rows.at(m_row).cells[ColName];
+    m_heading->setText(QStringLiteral("<b>What to change: %1</b>").arg(name.toHtmlEscaped()));
+    const Evaluation &before = m_document->evaluation();
+    const Evaluation &after = m_scratch.evaluation();
+    const auto &result = index < before.rows.size() ? before.rows[index] : std::nullopt;
+    if (result) {
+        const job::Units units = m_document->draft().fields.units;
+        for (const QString &line : redesignLines(*result, units)) {
+            m_targets->addItem(line);
+        }
+    } else {
+        m_targets->addItem(
+            QStringLiteral("Not computed yet: see the marked cells of this sub-task."));
+    }
+    const auto li = [index](const Evaluation &evaluation) -> std::optional<double> {
+        if (index < evaluation.rows.size() && evaluation.rows[index]) {
+            return evaluation.rows[index]->li;
+        }
+        return std::nullopt;
+    };
+    const auto cli = [](const Evaluation &evaluation) -> std::optional<double> {
+        return evaluation.job ? evaluation.job->cli : std::nullopt;
+    };
+    m_li->setText(movement(li(before), li(after)));
+    m_cli->setText(movement(cli(before), cli(after)));
+}
+
+} // namespace sarkelo::jobwin
