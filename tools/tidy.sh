@@ -19,9 +19,9 @@ if [ ! -f "$db" ]; then
     exit 2
 fi
 
-# Diagnostics from the project's own headers only: not Qt's, GoogleTest's, nor the code that
-# moc and rcc generate in build/.
-folders='engine|common|ui|tests|bench|tools'
+# Diagnostics from the project's own folders only (a new top-level folder joins this list): not
+# Qt's or GoogleTest's headers, nor the code that moc and rcc generate in build/.
+folders='engine|common|ui|cli|tests|bench|tools'
 header_filter="^$root/($folders)/"
 
 # The database as CMake writes it has one "file" line per translation unit.
