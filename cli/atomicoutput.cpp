@@ -66,6 +66,18 @@ extern "C" void removeAndDie(int signal)
 AtomicOutput::AtomicOutput(std::string target)
     : m_target(std::move(target))
 {
+    // A device or a pipe (-o /dev/null, a FIFO) is written in place: a file renamed over it
+    // would replace the device itself.
+    struct stat existing
+    {};
+    if (::stat(m_target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        m_file = std::fopen(m_target.c_str(), "wb");
+        if (m_file == nullptr) {
+            fail("cannot open " + m_target);
+        }
+        m_inPlace = true;
+        return;
+    }
     const std::size_t slash = m_target.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : m_target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
@@ -77,8 +89,6 @@ AtomicOutput::AtomicOutput(std::string target)
     m_slot = claimSlot(m_temporary);
 
     // mkstemp makes the file private; give it the mode the target has, or a new file would get.
-    struct stat existing
-    {};
     mode_t mode = 0;
     if (::stat(m_target.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
@@ -112,13 +122,17 @@ AtomicOutput::~AtomicOutput()
 void AtomicOutput::commit()
 {
     // Writers that write by name share the inode, so syncing this descriptor syncs them too.
-    if (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0) {
+    // A device or pipe has nothing to sync and nothing to rename.
+    if (std::fflush(m_file) != 0 || (!m_inPlace && ::fsync(::fileno(m_file)) != 0)) {
         fail("cannot write " + m_target);
     }
     const int closed = std::fclose(m_file);
     m_file = nullptr;
     if (closed != 0) {
         fail("cannot write " + m_target);
+    }
+    if (m_inPlace) {
+        return;
     }
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         fail("cannot replace " + m_target);

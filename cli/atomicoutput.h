@@ -19,7 +19,7 @@ public:
 
     std::FILE *file() { return m_file; }
     // For writers that open the file themselves by name (the spreadsheet and the PDF).
-    const std::string &temporaryPath() const { return m_temporary; }
+    const std::string &temporaryPath() const { return m_inPlace ? m_target : m_temporary; }
     // Flushes, syncs and renames into place; throws std::system_error.
     void commit();
 
@@ -32,6 +32,7 @@ private:
     std::string m_temporary;
     std::FILE *m_file = nullptr;
     int m_slot = -1;
+    bool m_inPlace = false; // a device or pipe, written directly
 };
 
 } // namespace sarkelo::cli

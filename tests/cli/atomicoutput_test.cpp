@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +69,35 @@ TEST_F(AtomicOutputTest, ReplacesOnlyWhenCommittedAndKeepsTheMode)
 TEST_F(AtomicOutputTest, MissingDirectoryIsAnError)
 {
     EXPECT_THROW(AtomicOutput((m_dir / "no such dir" / "x.csv").string()), std::system_error);
+}
+
+} // namespace
+
+namespace {
+
+// A pipe (like /dev/null, which `-o /dev/null` names) is written in place: renaming a file over
+// it would replace the pipe or device itself.
+TEST_F(AtomicOutputTest, APipeIsWrittenInPlaceNotReplaced)
+{
+    const fs::path pipe = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        AtomicOutput output(pipe.string());
+        EXPECT_EQ(output.temporaryPath(), pipe.string());
+        std::fputs("rows", output.file());
+        output.commit();
+    }
+    struct stat after
+    {};
+    ASSERT_EQ(::stat(pipe.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+    EXPECT_EQ(entries(), 1U) << "no temporary file beside it";
+    char text[8] = {};
+    EXPECT_EQ(::read(reader, text, sizeof text), 4);
+    EXPECT_STREQ(text, "rows");
+    ::close(reader);
 }
 
 } // namespace
