@@ -147,6 +147,7 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndReadsBack)
     const std::vector<std::string> texts
         = {"plain", "a,b", "say \"x\"", "two\nlines", "cr\r", " padded ", "", "a;b"};
     std::vector<Cell> row;
+    row.reserve(texts.size() + 2);
     for (const std::string &text : texts) {
         row.push_back(Cell::of(std::string_view(text)));
     }

@@ -506,7 +506,7 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
     draft.fields.units = *units;
     draft.fields.duration = *duration;
     draft.fields.frequencyRule = *rule;
-    for (const QJsonValue &value : object.value(QLatin1String("rows")).toArray()) {
+    for (const auto &value : object.value(QLatin1String("rows")).toArray()) {
         const QJsonArray cells = value.toArray();
         if (cells.size() != ColumnCount) {
             return std::nullopt;
@@ -522,8 +522,8 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
 
 QString freshTaskName(const Draft &draft)
 {
-    for (int number = draft.rows.size() + 1;; ++number) {
-        const QString name = QStringLiteral("Task %1").arg(number);
+    for (qsizetype number = draft.rows.size() + 1;; ++number) {
+        QString name = QStringLiteral("Task %1").arg(number);
         const bool taken
             = std::any_of(draft.rows.begin(), draft.rows.end(), [&](const TaskRow &row) {
                   return row.cells[ColName] == name;

@@ -38,6 +38,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -49,7 +50,7 @@ namespace {
 
 constexpr int kMaxRecent = 8;
 // Larger files are not jobs: a hundred sub-tasks with long notes stay far below this.
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = qint64{16} * 1024 * 1024;
 const char *const kRecentKey = "recentFiles";
 
 enum FieldId : int {
@@ -567,7 +568,7 @@ void JobWindow::refreshRecentMenu()
     m_recentMenu->clear();
     const QStringList files = recentFiles();
     for (int index = 0; index < files.size(); ++index) {
-        const QString path = files.at(index);
+        const QString &path = files.at(index);
         QAction *action = m_recentMenu->addAction(
             QStringLiteral("&%1 %2").arg(index + 1).arg(QFileInfo(path).fileName()));
         action->setToolTip(path);
@@ -949,10 +950,17 @@ void JobWindow::dropEvent(QDropEvent *event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (!urls.isEmpty() && urls.first().isLocalFile()) {
         event->acceptProposedAction();
-        // Opening asks questions; the drag's source should not wait for them.
+        // Opening asks questions; the drag's source should not wait for them. A timer of the
+        // window's rather than a queued call: the analyzer cannot follow the slot object that a
+        // queued call hands to Qt, and reports it leaked.
         const QString path = urls.first().toLocalFile();
-        QMetaObject::invokeMethod(
-            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+        auto *later = new QTimer(this);
+        later->setSingleShot(true);
+        connect(later, &QTimer::timeout, this, [this, later, path] {
+            later->deleteLater();
+            openFile(path);
+        });
+        later->start(0);
     }
 }
 

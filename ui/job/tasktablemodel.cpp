@@ -350,8 +350,9 @@ void TaskTableModel::removeRows(QList<int> rows)
     if (rows.isEmpty()) {
         return;
     }
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        after.rows.removeAt(*row);
+    // From the last row up, so that each index still names the row it named.
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        after.rows.removeAt(rows.at(i));
     }
     m_document->edit(after,
                      rows.size() == 1 ? QStringLiteral("Delete sub-task")
