@@ -19,23 +19,24 @@ struct ColumnInfo
 {
     const char *title;
     const char *field;
+    const char *spoken; // the title in full, for a screen reader
 };
 
 constexpr std::array<ColumnInfo, ColumnCount> kColumns{{
-    {"Name", "name"},
-    {"Weight", "weight"},
-    {"Max. weight", "max_weight"},
-    {"Frequency", "frequency"},
-    {"Origin H", "origin.h"},
-    {"Origin V", "origin.v"},
-    {"Origin A", "origin.a"},
-    {"Origin coupling", "origin.coupling"},
-    {"Sig. control", "significant_control"},
-    {"Dest. H", "destination.h"},
-    {"Dest. V", "destination.v"},
-    {"Dest. A", "destination.a"},
-    {"Dest. coupling", "destination.coupling"},
-    {"D", "distance"},
+    {"Name", "name", "Name"},
+    {"Weight", "weight", "Weight"},
+    {"Max. weight", "max_weight", "Maximum weight"},
+    {"Frequency", "frequency", "Frequency"},
+    {"Origin H", "origin.h", "Origin H"},
+    {"Origin V", "origin.v", "Origin V"},
+    {"Origin A", "origin.a", "Origin A"},
+    {"Origin coupling", "origin.coupling", "Origin coupling"},
+    {"Sig. control", "significant_control", "Significant control"},
+    {"Dest. H", "destination.h", "Destination H"},
+    {"Dest. V", "destination.v", "Destination V"},
+    {"Dest. A", "destination.a", "Destination A"},
+    {"Dest. coupling", "destination.coupling", "Destination coupling"},
+    {"D", "distance", "Distance D"},
 }};
 
 bool isLength(int column)
@@ -224,6 +225,11 @@ job::Job jobShell(const JobFields &fields)
 QString columnTitle(int column)
 {
     return QString::fromLatin1(kColumns.at(static_cast<std::size_t>(column)).title);
+}
+
+QString columnSpokenTitle(int column)
+{
+    return QString::fromLatin1(kColumns.at(static_cast<std::size_t>(column)).spoken);
 }
 
 const char *columnField(int column)
@@ -506,7 +512,8 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
     draft.fields.units = *units;
     draft.fields.duration = *duration;
     draft.fields.frequencyRule = *rule;
-    for (const QJsonValue &value : object.value(QLatin1String("rows")).toArray()) {
+    const QJsonArray rows = object.value(QLatin1String("rows")).toArray();
+    for (const QJsonValue value : rows) {
         const QJsonArray cells = value.toArray();
         if (cells.size() != ColumnCount) {
             return std::nullopt;
@@ -522,8 +529,8 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
 
 QString freshTaskName(const Draft &draft)
 {
-    for (int number = draft.rows.size() + 1;; ++number) {
-        const QString name = QStringLiteral("Task %1").arg(number);
+    for (qsizetype number = draft.rows.size() + 1;; ++number) {
+        QString name = QStringLiteral("Task %1").arg(number);
         const bool taken
             = std::any_of(draft.rows.begin(), draft.rows.end(), [&](const TaskRow &row) {
                   return row.cells[ColName] == name;

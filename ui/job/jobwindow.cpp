@@ -38,7 +38,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -49,7 +51,7 @@ namespace {
 
 constexpr int kMaxRecent = 8;
 // Larger files are not jobs: a hundred sub-tasks with long notes stay far below this.
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = qint64{16} * 1024 * 1024;
 const char *const kRecentKey = "recentFiles";
 
 enum FieldId : int {
@@ -126,6 +128,7 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     m_tabs->addTab(m_results, QStringLiteral("&Results"));
     m_chart = new JobChart;
     setNames(m_chart, QStringLiteral("jobChart"), QStringLiteral("Chart of the lifting indices"));
+    m_chart->viewport()->setAccessibleName(m_chart->accessibleName());
     m_tabs->addTab(m_chart, QStringLiteral("C&hart"));
     m_whatIf = new WhatIfPanel(m_document);
     m_whatIf->setAccessibleName(QStringLiteral("What to change"));
@@ -445,6 +448,17 @@ void JobWindow::buildMenus()
     for (QAction *action : {m_addAction, m_deleteAction, m_upAction, m_downAction}) {
         toolBar->addAction(action);
     }
+    // Qt's own buttons for what a narrow window cannot show have an arrow and no text.
+    if (auto *more = menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More menus"));
+        // The menu bar fills the button's menu when it needs it, and makes one when it has none.
+        if (!more->menu()) {
+            more->setMenu(new QMenu(more->accessibleName(), menuBar()));
+        }
+    }
+    if (auto *more = toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More tools"));
+    }
     refreshRecentMenu();
 }
 
@@ -567,7 +581,7 @@ void JobWindow::refreshRecentMenu()
     m_recentMenu->clear();
     const QStringList files = recentFiles();
     for (int index = 0; index < files.size(); ++index) {
-        const QString path = files.at(index);
+        const QString &path = files.at(index);
         QAction *action = m_recentMenu->addAction(
             QStringLiteral("&%1 %2").arg(index + 1).arg(QFileInfo(path).fileName()));
         action->setToolTip(path);
@@ -951,8 +965,13 @@ void JobWindow::dropEvent(QDropEvent *event)
         event->acceptProposedAction();
         // Opening asks questions; the drag's source should not wait for them.
         const QString path = urls.first().toLocalFile();
-        QMetaObject::invokeMethod(
-            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+        auto *later = new QTimer(this);
+        later->setSingleShot(true);
+        connect(later, &QTimer::timeout, this, [this, later, path] {
+            later->deleteLater();
+            openFile(path);
+        });
+        later->start(0);
     }
 }
 
