@@ -37,7 +37,7 @@ Job sampleJob(int tasks)
 void SingleTaskBothEnds(benchmark::State &state)
 {
     const Job job = sampleJob(1);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         TaskResult result = evaluateTask(job, job.tasks[0]);
         benchmark::DoNotOptimize(result.stli);
     }
@@ -47,7 +47,7 @@ BENCHMARK(SingleTaskBothEnds);
 void CompositeTenSubTasks(benchmark::State &state)
 {
     const Job job = sampleJob(10);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         JobResult result = evaluate(job);
         benchmark::DoNotOptimize(result.cli);
     }
@@ -68,7 +68,7 @@ void CompositeTenTiedSubTasks(benchmark::State &state)
         alone.tasks = {task};
         task.weight = 0.9 * evaluateTask(alone, task).strwl;
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         JobResult result = evaluate(job);
         benchmark::DoNotOptimize(result.cli);
     }
@@ -78,7 +78,7 @@ BENCHMARK(CompositeTenTiedSubTasks);
 void ReadJobFileTenSubTasks(benchmark::State &state)
 {
     const std::string text = writeJob(sampleJob(10));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto job = readJob(text);
         benchmark::DoNotOptimize(job.index());
     }
@@ -89,7 +89,7 @@ void ResultJsonTenSubTasks(benchmark::State &state)
 {
     const Job job = sampleJob(10);
     const JobResult result = evaluate(job);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::string text = resultJson(job, result);
         benchmark::DoNotOptimize(text.data());
     }

@@ -244,21 +244,19 @@ void Batch::readHeader(std::span<const std::string_view> fields)
     m_haveHeader = true;
 }
 
-std::string_view Batch::cell(std::span<const std::string_view> fields, Column column) const
+void Batch::takeCells(std::span<const std::string_view> fields)
 {
-    const int index = m_index[column];
-    if (index < 0 || static_cast<std::size_t>(index) >= fields.size()) {
-        return {};
+    for (std::size_t column = 0; column < ColumnCount; ++column) {
+        const int index = m_index[column];
+        m_row[column] = index >= 0 && static_cast<std::size_t>(index) < fields.size()
+                            ? trimmed(fields[static_cast<std::size_t>(index)])
+                            : std::string_view();
     }
-    return trimmed(fields[static_cast<std::size_t>(index)]);
 }
 
-void Batch::number(std::span<const std::string_view> fields,
-                   Column column,
-                   double &value,
-                   std::string &error) const
+void Batch::number(Column column, double &value, std::string &error) const
 {
-    const std::string_view text = cell(fields, column);
+    const std::string_view text = cell(column);
     char buffer[64];
     std::string_view decimal;
     double parsed = 0;
@@ -276,18 +274,18 @@ void Batch::number(std::span<const std::string_view> fields,
     value = parsed;
 }
 
-bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row, std::string &error)
+bool Batch::readTask(std::int64_t row, std::string &error)
 {
     job::Task &task = m_job.tasks.front();
     const auto required = [&](Column column, double &value) {
-        if (cell(fields, column).empty()) {
+        if (cell(column).empty()) {
             addError(error, kInputNames[column], "missing");
         } else {
-            number(fields, column, value, error);
+            number(column, value, error);
         }
     };
 
-    const std::string_view name = cell(fields, Name);
+    const std::string_view name = cell(Name);
     if (name.empty()) {
         task.name = "row " + std::to_string(row);
     } else {
@@ -296,19 +294,19 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
 
     required(Weight, task.weight);
     task.maxWeight.reset();
-    if (!cell(fields, MaxWeight).empty()) {
+    if (!cell(MaxWeight).empty()) {
         double maxWeight = 0;
-        number(fields, MaxWeight, maxWeight, error);
+        number(MaxWeight, maxWeight, error);
         task.maxWeight = maxWeight;
     }
 
-    const std::string_view frequency = cell(fields, Frequency);
+    const std::string_view frequency = cell(Frequency);
     if (frequency.empty()) {
         addError(error, "frequency", "missing");
     } else {
         char buffer[64];
         std::string_view decimal;
-        std::string problem = "not a number: " + quoted(frequency);
+        std::string problem;
         std::optional<job::Frequency> parsed;
         if (toDecimal(frequency, m_separator, buffer, decimal)) {
             parsed = parseFrequency(decimal, problem);
@@ -316,11 +314,13 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
         if (parsed) {
             task.frequency = *parsed;
         } else {
-            addError(error, "frequency", problem);
+            addError(error,
+                     "frequency",
+                     problem.empty() ? "not a number: " + quoted(frequency) : problem);
         }
     }
 
-    const std::string_view duration = cell(fields, Duration);
+    const std::string_view duration = cell(Duration);
     if (duration.empty()) {
         if (m_options.duration) {
             m_job.duration = *m_options.duration;
@@ -336,7 +336,7 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
     required(H, task.origin.h);
     required(V, task.origin.v);
     required(A, task.origin.a);
-    const std::string_view coupling = cell(fields, Coupling);
+    const std::string_view coupling = cell(Coupling);
     if (coupling.empty()) {
         addError(error, "coupling", "missing");
     } else if (const auto parsed = parseCoupling(coupling)) {
@@ -349,26 +349,26 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
     task.destination.reset();
     const std::array<Column, 4> destination = {DestH, DestV, DestA, DestCoupling};
     const bool anyDestination = std::any_of(
-        destination.begin(), destination.end(), [&](Column c) { return !cell(fields, c).empty(); });
+        destination.begin(), destination.end(), [&](Column c) { return !cell(c).empty(); });
     if (anyDestination) {
         job::TaskEnd end;
         for (const Column column : destination) {
-            if (cell(fields, column).empty()) {
+            if (cell(column).empty()) {
                 addError(error,
                          kInputNames[column],
                          "missing; a destination needs dest_h, dest_v, dest_a and dest_coupling");
             }
         }
-        if (!cell(fields, DestH).empty()) {
-            number(fields, DestH, end.h, error);
+        if (!cell(DestH).empty()) {
+            number(DestH, end.h, error);
         }
-        if (!cell(fields, DestV).empty()) {
-            number(fields, DestV, end.v, error);
+        if (!cell(DestV).empty()) {
+            number(DestV, end.v, error);
         }
-        if (!cell(fields, DestA).empty()) {
-            number(fields, DestA, end.a, error);
+        if (!cell(DestA).empty()) {
+            number(DestA, end.a, error);
         }
-        const std::string_view destCoupling = cell(fields, DestCoupling);
+        const std::string_view destCoupling = cell(DestCoupling);
         if (!destCoupling.empty()) {
             if (const auto parsed = parseCoupling(destCoupling)) {
                 end.coupling = *parsed;
@@ -381,16 +381,16 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
     }
 
     task.distance.reset();
-    if (!cell(fields, Distance).empty()) {
+    if (!cell(Distance).empty()) {
         double distance = 0;
-        number(fields, Distance, distance, error);
+        number(Distance, distance, error);
         task.distance = distance;
     } else if (!anyDestination) {
         addError(error, "distance", "missing; needed when the row has no destination");
     }
 
     task.significantControl = false;
-    const std::string_view control = cell(fields, SignificantControl);
+    const std::string_view control = cell(SignificantControl);
     if (!control.empty() && !parseBoolean(control, task.significantControl)) {
         addError(error, "significant_control", quoted(control) + " is not true or false");
     }
@@ -418,7 +418,9 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
 {
     ++m_summary.rows;
     for (std::size_t i = 0; i < m_inputColumns; ++i) {
-        m_cells[i] = i < fields.size() ? Cell::of(fields[i]) : Cell{};
+        m_cells[i] = i >= fields.size() ? Cell{}
+                     : m_fieldsUnquoted ? Cell::ofUnquoted(fields[i])
+                                        : Cell::of(fields[i]);
     }
     Cell *results = m_cells.data() + m_inputColumns;
     std::fill(results, results + kResultNames.size(), Cell{});
@@ -431,7 +433,8 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
         m_error = "the row has " + std::to_string(fields.size()) + " cells, the header "
                   + std::to_string(m_inputColumns);
     } else {
-        readTask(fields, row, m_error);
+        takeCells(fields);
+        readTask(row, m_error);
     }
     if (!m_error.empty()) {
         ++m_summary.errors;
@@ -486,6 +489,7 @@ BatchSummary runBatch(std::FILE *in,
                          if (row == 1) {
                              batch.useSeparator(source->separator());
                          }
+                         batch.useFieldsUnquoted(!source->quoteSeen());
                          batch.record(fields, row);
                      });
     source = &reader;

@@ -299,12 +299,8 @@ int check()
     return differences == 0 ? 0 : 1;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
-    AtomicOutput::removeOnSignals();
-
     CLI::App app{"Assesses lifting jobs and task lists with the revised NIOSH lifting equation: "
                  "the multipliers, RWL and LI at origin and destination, the composite lifting "
                  "index, interpretation and redesign targets.",
@@ -403,4 +399,18 @@ int main(int argc, char **argv)
         return kExitBadInput;
     }
     return kExitBadInput;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    AtomicOutput::removeOnSignals();
+    // Setting up the options allocates and may throw too; it ends in a message, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &error) {
+        message(error.what());
+        return kExitBadInput;
+    }
 }

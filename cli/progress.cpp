@@ -2,6 +2,7 @@
 
 #include "batch.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -30,7 +31,7 @@ void ProgressLine::update(std::int64_t rows, std::uint64_t bytes)
     if (m_inputBytes > 0 && bytes > 0 && bytes <= m_inputBytes) {
         const double left
             = seconds * static_cast<double>(m_inputBytes - bytes) / static_cast<double>(bytes);
-        const auto whole = static_cast<long>(left + 0.5);
+        const long whole = std::lround(left);
         char text[32];
         std::snprintf(text, sizeof text, ", %ld:%02ld left", whole / 60, whole % 60);
         line += text;

@@ -398,16 +398,16 @@ void writeReport(const std::string &path,
     }
 }
 
-bool paintReport(QPagedPaintDevice &writer, const job::Job &job, const job::JobResult &result)
+bool paintReport(QPagedPaintDevice &device, const job::Job &job, const job::JobResult &result)
 {
     // A printer reports its resolution as its logical dots per inch, as the PDF writer does.
-    const int resolution = writer.logicalDpiY();
-    const QRectF page = writer.pageLayout().paintRectPixels(resolution);
+    const int resolution = device.logicalDpiY();
+    const QRectF page = device.pageLayout().paintRectPixels(resolution);
     const double dotsPerMm = resolution / 25.4;
     const double footer = 8 * dotsPerMm;
 
     QTextDocument document;
-    document.documentLayout()->setPaintDevice(&writer);
+    document.documentLayout()->setPaintDevice(&device);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.5);
     document.setDefaultFont(font);
@@ -444,7 +444,7 @@ bool paintReport(QPagedPaintDevice &writer, const job::Job &job, const job::JobR
     cursor.insertHtml(closingPart(job, result));
 
     QPainter painter;
-    if (!painter.begin(&writer)) {
+    if (!painter.begin(&device)) {
         return false;
     }
     const int pages = document.pageCount();
@@ -453,7 +453,7 @@ bool paintReport(QPagedPaintDevice &writer, const job::Job &job, const job::JobR
     footerFont.setPointSizeF(7);
     for (int i = 0; i < pages; ++i) {
         if (i > 0) {
-            writer.newPage();
+            device.newPage();
         }
         painter.save();
         painter.translate(0, -height * i);

@@ -77,18 +77,21 @@ void checkEnd(std::vector<InputError> &errors,
               std::string_view endName,
               const TaskEnd &end)
 {
-    const std::string prefix = std::string(endName) + ".";
+    // The field's name is made only for an error: a batch checks millions of ends.
+    const auto field = [&](std::string_view name) {
+        return taskField(task, std::string(endName) + "." + std::string(name));
+    };
     if (!isMeasurement(end.h)) {
-        errors.push_back({taskField(task, prefix + "h"), kMeasurementMessage});
+        errors.push_back({field("h"), kMeasurementMessage});
     }
     if (!isMeasurement(end.v)) {
-        errors.push_back({taskField(task, prefix + "v"), kMeasurementMessage});
+        errors.push_back({field("v"), kMeasurementMessage});
     }
     if (!isMeasurement(end.a)) {
-        errors.push_back({taskField(task, prefix + "a"), kMeasurementMessage});
+        errors.push_back({field("a"), kMeasurementMessage});
     }
     if (static_cast<int>(end.coupling) > static_cast<int>(Coupling::Poor)) {
-        errors.push_back({taskField(task, prefix + "coupling"), "must be good, fair or poor"});
+        errors.push_back({field("coupling"), "must be good, fair or poor"});
     }
 }
 
@@ -538,6 +541,8 @@ std::vector<InputError> validate(const Job &job)
         const Task &task = job.tasks[i];
         if (task.name.empty()) {
             errors.push_back({taskField(i, "name"), "must not be empty"});
+        } else if (job.tasks.size() == 1) {
+            // One task has no other to share its name; a batch validates millions of these.
         } else if (const auto [it, added] = names.emplace(task.name, i); !added) {
             errors.push_back(
                 {taskField(i, "name"),

@@ -27,6 +27,12 @@ header_filter="^$root/($folders)/"
 # The database as CMake writes it has one "file" line per translation unit.
 mapfile -t known < <(sed -nE 's/^ *"file": "(.*)",?$/\1/p' "$db" \
     | grep -E "^$root/($folders)/" | sort -u)
+# A set of them to look a named file up in: `printf | grep -q` would fail now and then under
+# pipefail, when grep stops reading before printf has written all of them.
+declare -A in_db=()
+for file in "${known[@]}"; do
+    in_db[$file]=1
+done
 
 sources=()
 if [ $# -eq 0 ]; then
@@ -36,7 +42,7 @@ else
         file=$(realpath -m -- "$argument")
         case "$file" in
         *.cpp | *.cc | *.cxx)
-            if ! printf '%s\n' "${known[@]}" | grep -qxF -- "$file"; then
+            if [ -z "${in_db[$file]:-}" ]; then
                 echo "$0: $argument is not in $db: add it to a target and run tools/build.sh" >&2
                 exit 2
             fi

@@ -45,7 +45,7 @@ public:
 
 void parseOnly(benchmark::State &state)
 {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::size_t fields = 0;
         cli::CsvReader reader(
             0, [&](std::span<const std::string_view> row, std::int64_t) { fields += row.size(); });
@@ -58,7 +58,7 @@ BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond);
 
 void parseAndEvaluate(benchmark::State &state)
 {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         NullWriter writer;
         cli::Batch batch({}, writer);
         cli::CsvReader reader(0, [&](std::span<const std::string_view> row, std::int64_t n) {
@@ -74,7 +74,7 @@ BENCHMARK(parseAndEvaluate)->Unit(benchmark::kMillisecond);
 void parseEvaluateAndFormat(benchmark::State &state)
 {
     std::FILE *sink = std::fopen("/dev/null", "wb");
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         cli::CsvWriter writer(sink, ',');
         cli::Batch batch({}, writer);
         cli::CsvReader reader(0, [&](std::span<const std::string_view> row, std::int64_t n) {

@@ -24,8 +24,9 @@ public:
 
     void append(std::string &out, std::int64_t count)
     {
-        for (std::int64_t i = 0; i < count; ++i)
+        for (std::int64_t i = 0; i < count; ++i) {
             row(out);
+        }
     }
 
 private:

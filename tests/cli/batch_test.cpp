@@ -124,6 +124,25 @@ TEST(Batch, EvaluatesRowsLikeTheEngineAndKeepsUnknownColumns)
     EXPECT_EQ(both.at("site"), "B");
 }
 
+// Until the input has shown a quote, its cells are echoed without a look for one; a quoted cell
+// after many unquoted ones, beyond the first piece read, is still quoted again on the way out.
+TEST(Batch, AQuotedCellLateInALongFileIsQuotedAgain)
+{
+    std::string input = kHeader;
+    const std::string plain = "task,12,1,short,40,50,30,fair,50,,,,,,Plant A\n";
+    while (input.size() < (std::size_t{1} << 19)) {
+        input += plain;
+    }
+    input += "late,12,1,short,40,50,30,fair,50,,,,,,\"Plant B, \"\"north\"\"\"\n";
+    const Output out = run(input);
+    ASSERT_GT(out.rows.size(), 2U);
+    EXPECT_EQ(out.summary.errors, 0);
+    EXPECT_EQ(out.rows.front().at("site"), "Plant A");
+    EXPECT_EQ(out.rows.back().at("name"), "late");
+    EXPECT_EQ(out.rows.back().at("site"), "Plant B, \"north\"");
+    EXPECT_EQ(out.rows.back().at("origin_hm"), "0.625");
+}
+
 TEST(Batch, BadRowsNameTheFieldAndTheRestIsEvaluated)
 {
     struct Bad

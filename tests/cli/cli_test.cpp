@@ -161,7 +161,7 @@ TEST_F(CliTest, ReportIsSearchablePdfOnTheChosenPaper)
 
 TEST_F(CliTest, BadJobFileWritesNothing)
 {
-    write("bad.sarkelo-job", "{ \"format\": \"sarkelo-job\", \"version\": 1, \"tasks\": [ }");
+    write("bad.sarkelo-job", R"({ "format": "sarkelo-job", "version": 1, "tasks": [ })");
     write("earlier.json", "earlier\n");
     Result r = run("assess bad.sarkelo-job -o earlier.json --report earlier.pdf");
     EXPECT_EQ(r.status, 2);

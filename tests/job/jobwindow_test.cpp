@@ -124,7 +124,7 @@ protected:
 
     QString writeFile(const QString &name, const std::string &text)
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.data(), static_cast<qint64>(text.size()));
@@ -314,7 +314,7 @@ TEST_F(JobWindowTest, AnUnreadableFileShowsTheReadersErrorAndChangesNothing)
         std::string text;
     } cases[] = {
         {QStringLiteral("bad-coupling.sarkelo-job"), badCoupling},
-        {QStringLiteral("not-json.sarkelo-job"), "{ \"format\": \"sarkelo-job\", "},
+        {QStringLiteral("not-json.sarkelo-job"), R"({ "format": "sarkelo-job", )"},
     };
     for (const auto &c : cases) {
         prompts.errors.clear();

@@ -69,9 +69,14 @@ int main(int argc, char *argv[])
     window.findChild<QTabWidget *>(QStringLiteral("resultTabs"))
         ->setCurrentIndex(QString::fromLocal8Bit(argv[3]).toInt());
     const QString out = QString::fromLocal8Bit(argv[4]);
-    QTimer::singleShot(1500, &window, [&window, out] {
+    // A timer of our own rather than QTimer::singleShot: the analyzer cannot follow the slot
+    // object that singleShot hands to Qt, and reports it leaked.
+    QTimer shot;
+    shot.setSingleShot(true);
+    QObject::connect(&shot, &QTimer::timeout, &window, [&window, out] {
         window.grab().save(out);
         QApplication::quit();
     });
+    shot.start(1500);
     return QApplication::exec();
 }

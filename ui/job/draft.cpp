@@ -512,8 +512,7 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
     draft.fields.units = *units;
     draft.fields.duration = *duration;
     draft.fields.frequencyRule = *rule;
-    const QJsonArray rows = object.value(QLatin1String("rows")).toArray();
-    for (const QJsonValue value : rows) {
+    for (const auto &value : object.value(QLatin1String("rows")).toArray()) {
         const QJsonArray cells = value.toArray();
         if (cells.size() != ColumnCount) {
             return std::nullopt;

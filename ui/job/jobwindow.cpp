@@ -963,7 +963,9 @@ void JobWindow::dropEvent(QDropEvent *event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (!urls.isEmpty() && urls.first().isLocalFile()) {
         event->acceptProposedAction();
-        // Opening asks questions; the drag's source should not wait for them.
+        // Opening asks questions; the drag's source should not wait for them. A timer of the
+        // window's rather than a queued call: the analyzer cannot follow the slot object that a
+        // queued call hands to Qt, and reports it leaked.
         const QString path = urls.first().toLocalFile();
         auto *later = new QTimer(this);
         later->setSingleShot(true);

@@ -29,8 +29,11 @@ int main(int argc, char *argv[])
     window->show();
     const QStringList files = parser.positionalArguments();
     // After the first frame: the questions about left-over work and unreadable files need a
-    // window to belong to.
-    QTimer::singleShot(0, window, [window, files] {
+    // window to belong to. A timer of our own rather than QTimer::singleShot: the analyzer
+    // cannot follow the slot object that singleShot hands to Qt, and reports it leaked.
+    QTimer firstFrame;
+    firstFrame.setSingleShot(true);
+    QObject::connect(&firstFrame, &QTimer::timeout, window, [window, files] {
         const bool restored = window->offerRecovery();
         for (int index = 0; index < files.size(); ++index) {
             sarkelo::jobwin::JobWindow *target = window;
@@ -42,5 +45,6 @@ int main(int argc, char *argv[])
             target->openFile(files.at(index));
         }
     });
+    firstFrame.start(0);
     return QApplication::exec();
 }

@@ -363,8 +363,10 @@ void TaskTableModel::removeRows(QList<int> rows)
     if (rows.isEmpty()) {
         return;
     }
-    // From the last, so that each index still names its row.
-    std::for_each(rows.crbegin(), rows.crend(), [&after](int row) { after.rows.removeAt(row); });
+    // From the last row up, so that each index still names the row it named.
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        after.rows.removeAt(rows.at(i));
+    }
     m_document->edit(after,
                      rows.size() == 1 ? QStringLiteral("Delete sub-task")
                                       : QStringLiteral("Delete %1 sub-tasks").arg(rows.size()),
