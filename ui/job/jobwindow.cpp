@@ -5,6 +5,7 @@
 #include "jobexport.h"
 #include "jobfile.h"
 #include "modcommon.h"
+#include "pictures.h"
 #include "prompts.h"
 #include "recovery.h"
 #include "resultstext.h"
@@ -84,6 +85,15 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
 {
     setObjectName(QStringLiteral("jobWindow"));
     setAccessibleName(QStringLiteral("Sarkelo Job Analysis"));
+    QIcon icon;
+    for (const char *size : {"16", "32", "48"}) {
+        const QPixmap image
+            = loadPicture(QStringLiteral(":/sarkelo/job-icon%1.png").arg(QLatin1String(size)));
+        if (!image.isNull()) {
+            icon.addPixmap(image);
+        }
+    }
+    setWindowIcon(icon);
     setAcceptDrops(true);
     m_recovery = new Recovery(options.recoveryDirectory.isEmpty() ? Recovery::defaultDirectory()
                                                                   : options.recoveryDirectory,
