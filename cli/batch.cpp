@@ -139,6 +139,42 @@ std::span<const std::string_view> batchResultColumns()
     return kResultNames;
 }
 
+bool parseDecimal(std::string_view text, double &value)
+{
+    // The cells of a task list are mostly short plain decimals ("14.3", "165"). For those, when
+    // the digits without the point fit in 2^53 and there are at most 22 decimals, both the
+    // digits and the power of ten are exact doubles, and one division, rounded correctly by the
+    // hardware, gives the correctly rounded value: the very double std::from_chars gives, at a
+    // fraction of its cost (the fast path of Clinger, 1990). Anything else goes to from_chars.
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    static constexpr std::array<double, 23> kPowers
+        = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t digits = 0;
+    std::size_t i = 0;
+    std::size_t decimals = 0;
+    bool plain = !text.empty() && text.size() <= 19;
+    for (; plain && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    plain = plain && i > 0;
+    if (plain && i < text.size() && text[i] == '.') {
+        const std::size_t point = i++;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        }
+        decimals = i - point - 1;
+        plain = decimals > 0;
+    }
+    if (plain && i == text.size() && digits <= kExactLimit && decimals < kPowers.size()) {
+        value = static_cast<double>(digits) / kPowers[decimals];
+        return true;
+    }
+    const char *const last = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), last, value);
+    return result.ec == std::errc{} && result.ptr == last;
+}
+
 bool parseBoolean(std::string_view text, bool &value)
 {
     text = trimmed(text);
@@ -260,9 +296,7 @@ void Batch::number(Column column, double &value, std::string &error) const
     char buffer[64];
     std::string_view decimal;
     double parsed = 0;
-    const bool readable = toDecimal(text, m_separator, buffer, decimal);
-    const auto result = std::from_chars(decimal.data(), decimal.data() + decimal.size(), parsed);
-    if (!readable || result.ec != std::errc{} || result.ptr != decimal.data() + decimal.size()
+    if (!toDecimal(text, m_separator, buffer, decimal) || !parseDecimal(decimal, parsed)
         || !std::isfinite(parsed)) {
         addError(error, kInputNames[column], "not a number: " + quoted(text));
         return;
@@ -459,17 +493,18 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     const job::EndResult &governing
         = result.governing == job::End::Destination && result.destination ? *result.destination
                                                                           : result.origin;
-    results[16] = Cell::of(job::name(result.governing));
+    // The engine's own words: the batch tests check that none holds a separator or a quote.
+    results[16] = Cell::ofUnquoted(job::name(result.governing));
     results[17] = Cell::of(governing.rwl);
     results[18] = Cell::of(result.li);
-    results[19] = Cell::of(job::name(result.limitingFactor));
-    results[20] = Cell::of(job::name(result.interpretation.niosh1994));
-    results[21] = Cell::of(job::name(result.interpretation.fiveBands));
+    results[19] = Cell::ofUnquoted(job::name(result.limitingFactor));
+    results[20] = Cell::ofUnquoted(job::name(result.interpretation.niosh1994));
+    results[21] = Cell::ofUnquoted(job::name(result.interpretation.fiveBands));
     for (const job::TaskWarning &warning : result.warnings) {
         if (!m_warnings.empty()) {
             m_warnings.append("; ");
         }
-        m_warnings.append(job::describe(warning, task, m_job.units));
+        job::appendDescription(m_warnings, warning, task, m_job.units);
     }
     warnings = Cell::of(std::string_view(m_warnings));
     m_writer.row(m_cells);

@@ -45,6 +45,10 @@ struct BatchSummary
 // The columns the results add after the input's own.
 std::span<const std::string_view> batchResultColumns();
 
+// A number as std::from_chars reads it (the whole text, no sign but '-', no spaces), the same
+// double to the last bit, read quicker where the text is a short plain decimal.
+bool parseDecimal(std::string_view text, double &value);
+
 // Texts of the cells: shared by the batch and the job table so that both read the same.
 bool parseBoolean(std::string_view text, bool &value); // true/false, yes/no, 1/0, any case
 std::optional<job::Coupling> parseCoupling(std::string_view text);
