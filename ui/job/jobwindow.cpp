@@ -5,7 +5,6 @@
 #include "jobexport.h"
 #include "jobfile.h"
 #include "modcommon.h"
-#include "pictures.h"
 #include "prompts.h"
 #include "recovery.h"
 #include "resultstext.h"
@@ -86,15 +85,9 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
 {
     setObjectName(QStringLiteral("jobWindow"));
     setAccessibleName(QStringLiteral("Sarkelo Job Analysis"));
-    QIcon icon;
-    for (const char *size : {"16", "32", "48"}) {
-        const QPixmap image
-            = loadPicture(QStringLiteral(":/sarkelo/job-icon%1.png").arg(QLatin1String(size)));
-        if (!image.isNull()) {
-            icon.addPixmap(image);
-        }
-    }
-    setWindowIcon(icon);
+    setWindowIcon(pictureIcon({QStringLiteral(":/sarkelo/job-icon16.png"),
+                               QStringLiteral(":/sarkelo/job-icon32.png"),
+                               QStringLiteral(":/sarkelo/job-icon48.png")}));
     setAcceptDrops(true);
     m_recovery = new Recovery(options.recoveryDirectory.isEmpty() ? Recovery::defaultDirectory()
                                                                   : options.recoveryDirectory,

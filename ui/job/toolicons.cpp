@@ -4,16 +4,22 @@
 
 namespace sarkelo::jobwin {
 
-QIcon toolIcon(const QString &name)
+QIcon pictureIcon(const QStringList &resources)
 {
     QIcon icon;
-    for (const QString &suffix : {QStringLiteral(".png"), QStringLiteral("@2x.png")}) {
-        const QPixmap pixmap = loadPicture(QStringLiteral(":/sarkelo/tool-") + name + suffix);
+    for (const QString &resource : resources) {
+        const QPixmap pixmap = loadPicture(resource);
         if (!pixmap.isNull()) {
             icon.addPixmap(pixmap);
         }
     }
     return icon;
+}
+
+QIcon toolIcon(const QString &name)
+{
+    const QString base = QStringLiteral(":/sarkelo/tool-") + name;
+    return pictureIcon({base + QStringLiteral(".png"), base + QStringLiteral("@2x.png")});
 }
 
 QIcon JobStyle::standardIcon(StandardPixmap icon,

@@ -9,6 +9,9 @@
 
 namespace sarkelo::jobwin {
 
+// The embedded pictures as one icon, each read in the format its name ends with.
+QIcon pictureIcon(const QStringList &resources);
+
 // ":/sarkelo/tool-NAME.png" with its double-density rendering: "new", "open", "save", "undo",
 // "redo", "add-row", "delete-row", "move-up", "move-down", "more-horizontal", "more-vertical".
 QIcon toolIcon(const QString &name);
