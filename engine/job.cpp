@@ -1153,9 +1153,9 @@ RedesignTarget shown(const RedesignTarget &target, Units units)
     return rounded;
 }
 
-std::string describe(const RedesignTarget &exact, Units units)
+std::string describe(const RedesignTarget &target, Units units)
 {
-    const RedesignTarget target = shown(exact, units);
+    const RedesignTarget rounded = shown(target, units);
     static constexpr std::array<std::string_view, kTargetCount> kNames
         = {"H", "V", "D", "A", "frequency", "coupling", "weight"};
     const std::string_view factor = kNames[static_cast<std::size_t>(target.target)];
@@ -1164,21 +1164,21 @@ std::string describe(const RedesignTarget &exact, Units units)
     }
     switch (target.target) {
     case Target::V:
-        if (target.limit == target.upper) {
-            return "V at " + length(target.limit, units);
+        if (rounded.limit == rounded.upper) {
+            return "V at " + length(rounded.limit, units);
         }
-        return "V from " + number(target.limit) + " to " + length(target.upper, units);
+        return "V from " + number(rounded.limit) + " to " + length(rounded.upper, units);
     case Target::A:
-        return "A at most " + number(target.limit) + " degrees";
+        return "A at most " + number(rounded.limit) + " degrees";
     case Target::Frequency:
         return "frequency at most " + frequencyText(target.frequency) + " lifts/min";
     case Target::Coupling:
         return "coupling " + std::string(name(target.coupling))
                + (target.coupling == Coupling::Good ? "" : " or better");
     case Target::Weight:
-        return "weight at most " + number(target.limit) + " " + std::string(unitWeight(units));
+        return "weight at most " + number(rounded.limit) + " " + std::string(unitWeight(units));
     default:
-        return std::string(factor) + " at most " + length(target.limit, units);
+        return std::string(factor) + " at most " + length(rounded.limit, units);
     }
 }
 
