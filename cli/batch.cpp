@@ -139,6 +139,42 @@ std::span<const std::string_view> batchResultColumns()
     return kResultNames;
 }
 
+bool parseDecimal(std::string_view text, double &value)
+{
+    // The cells of a task list are mostly short plain decimals ("14.3", "165"). For those, when
+    // the digits without the point fit in 2^53 and there are at most 22 decimals, both the
+    // digits and the power of ten are exact doubles, and one division, rounded correctly by the
+    // hardware, gives the correctly rounded value: the very double std::from_chars gives, at a
+    // fraction of its cost (the fast path of Clinger, 1990). Anything else goes to from_chars.
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    static constexpr std::array<double, 23> kPowers
+        = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t digits = 0;
+    std::size_t i = 0;
+    std::size_t decimals = 0;
+    bool plain = !text.empty() && text.size() <= 19;
+    for (; plain && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    plain = plain && i > 0;
+    if (plain && i < text.size() && text[i] == '.') {
+        const std::size_t point = i++;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        }
+        decimals = i - point - 1;
+        plain = decimals > 0;
+    }
+    if (plain && i == text.size() && digits <= kExactLimit && decimals < kPowers.size()) {
+        value = static_cast<double>(digits) / kPowers[decimals];
+        return true;
+    }
+    const char *const last = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), last, value);
+    return result.ec == std::errc{} && result.ptr == last;
+}
+
 bool parseBoolean(std::string_view text, bool &value)
 {
     text = trimmed(text);
@@ -244,27 +280,23 @@ void Batch::readHeader(std::span<const std::string_view> fields)
     m_haveHeader = true;
 }
 
-std::string_view Batch::cell(std::span<const std::string_view> fields, Column column) const
+void Batch::takeCells(std::span<const std::string_view> fields)
 {
-    const int index = m_index[column];
-    if (index < 0 || static_cast<std::size_t>(index) >= fields.size()) {
-        return {};
+    for (std::size_t column = 0; column < ColumnCount; ++column) {
+        const int index = m_index[column];
+        m_row[column] = index >= 0 && static_cast<std::size_t>(index) < fields.size()
+                            ? trimmed(fields[static_cast<std::size_t>(index)])
+                            : std::string_view();
     }
-    return trimmed(fields[static_cast<std::size_t>(index)]);
 }
 
-void Batch::number(std::span<const std::string_view> fields,
-                   Column column,
-                   double &value,
-                   std::string &error) const
+void Batch::number(Column column, double &value, std::string &error) const
 {
-    const std::string_view text = cell(fields, column);
+    const std::string_view text = cell(column);
     char buffer[64];
     std::string_view decimal;
     double parsed = 0;
-    const bool readable = toDecimal(text, m_separator, buffer, decimal);
-    const auto result = std::from_chars(decimal.data(), decimal.data() + decimal.size(), parsed);
-    if (!readable || result.ec != std::errc{} || result.ptr != decimal.data() + decimal.size()
+    if (!toDecimal(text, m_separator, buffer, decimal) || !parseDecimal(decimal, parsed)
         || !std::isfinite(parsed)) {
         addError(error, kInputNames[column], "not a number: " + quoted(text));
         return;
@@ -276,18 +308,18 @@ void Batch::number(std::span<const std::string_view> fields,
     value = parsed;
 }
 
-bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row, std::string &error)
+bool Batch::readTask(std::int64_t row, std::string &error)
 {
     job::Task &task = m_job.tasks.front();
     const auto required = [&](Column column, double &value) {
-        if (cell(fields, column).empty()) {
+        if (cell(column).empty()) {
             addError(error, kInputNames[column], "missing");
         } else {
-            number(fields, column, value, error);
+            number(column, value, error);
         }
     };
 
-    const std::string_view name = cell(fields, Name);
+    const std::string_view name = cell(Name);
     if (name.empty()) {
         task.name = "row " + std::to_string(row);
     } else {
@@ -296,19 +328,19 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
 
     required(Weight, task.weight);
     task.maxWeight.reset();
-    if (!cell(fields, MaxWeight).empty()) {
+    if (!cell(MaxWeight).empty()) {
         double maxWeight = 0;
-        number(fields, MaxWeight, maxWeight, error);
+        number(MaxWeight, maxWeight, error);
         task.maxWeight = maxWeight;
     }
 
-    const std::string_view frequency = cell(fields, Frequency);
+    const std::string_view frequency = cell(Frequency);
     if (frequency.empty()) {
         addError(error, "frequency", "missing");
     } else {
         char buffer[64];
         std::string_view decimal;
-        std::string problem = "not a number: " + quoted(frequency);
+        std::string problem;
         std::optional<job::Frequency> parsed;
         if (toDecimal(frequency, m_separator, buffer, decimal)) {
             parsed = parseFrequency(decimal, problem);
@@ -316,11 +348,13 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
         if (parsed) {
             task.frequency = *parsed;
         } else {
-            addError(error, "frequency", problem);
+            addError(error,
+                     "frequency",
+                     problem.empty() ? "not a number: " + quoted(frequency) : problem);
         }
     }
 
-    const std::string_view duration = cell(fields, Duration);
+    const std::string_view duration = cell(Duration);
     if (duration.empty()) {
         if (m_options.duration) {
             m_job.duration = *m_options.duration;
@@ -336,7 +370,7 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
     required(H, task.origin.h);
     required(V, task.origin.v);
     required(A, task.origin.a);
-    const std::string_view coupling = cell(fields, Coupling);
+    const std::string_view coupling = cell(Coupling);
     if (coupling.empty()) {
         addError(error, "coupling", "missing");
     } else if (const auto parsed = parseCoupling(coupling)) {
@@ -349,26 +383,26 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
     task.destination.reset();
     const std::array<Column, 4> destination = {DestH, DestV, DestA, DestCoupling};
     const bool anyDestination = std::any_of(
-        destination.begin(), destination.end(), [&](Column c) { return !cell(fields, c).empty(); });
+        destination.begin(), destination.end(), [&](Column c) { return !cell(c).empty(); });
     if (anyDestination) {
         job::TaskEnd end;
         for (const Column column : destination) {
-            if (cell(fields, column).empty()) {
+            if (cell(column).empty()) {
                 addError(error,
                          kInputNames[column],
                          "missing; a destination needs dest_h, dest_v, dest_a and dest_coupling");
             }
         }
-        if (!cell(fields, DestH).empty()) {
-            number(fields, DestH, end.h, error);
+        if (!cell(DestH).empty()) {
+            number(DestH, end.h, error);
         }
-        if (!cell(fields, DestV).empty()) {
-            number(fields, DestV, end.v, error);
+        if (!cell(DestV).empty()) {
+            number(DestV, end.v, error);
         }
-        if (!cell(fields, DestA).empty()) {
-            number(fields, DestA, end.a, error);
+        if (!cell(DestA).empty()) {
+            number(DestA, end.a, error);
         }
-        const std::string_view destCoupling = cell(fields, DestCoupling);
+        const std::string_view destCoupling = cell(DestCoupling);
         if (!destCoupling.empty()) {
             if (const auto parsed = parseCoupling(destCoupling)) {
                 end.coupling = *parsed;
@@ -381,16 +415,16 @@ bool Batch::readTask(std::span<const std::string_view> fields, std::int64_t row,
     }
 
     task.distance.reset();
-    if (!cell(fields, Distance).empty()) {
+    if (!cell(Distance).empty()) {
         double distance = 0;
-        number(fields, Distance, distance, error);
+        number(Distance, distance, error);
         task.distance = distance;
     } else if (!anyDestination) {
         addError(error, "distance", "missing; needed when the row has no destination");
     }
 
     task.significantControl = false;
-    const std::string_view control = cell(fields, SignificantControl);
+    const std::string_view control = cell(SignificantControl);
     if (!control.empty() && !parseBoolean(control, task.significantControl)) {
         addError(error, "significant_control", quoted(control) + " is not true or false");
     }
@@ -418,7 +452,9 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
 {
     ++m_summary.rows;
     for (std::size_t i = 0; i < m_inputColumns; ++i) {
-        m_cells[i] = i < fields.size() ? Cell::of(fields[i]) : Cell{};
+        m_cells[i] = i >= fields.size() ? Cell{}
+                     : m_fieldsUnquoted ? Cell::ofUnquoted(fields[i])
+                                        : Cell::of(fields[i]);
     }
     Cell *results = m_cells.data() + m_inputColumns;
     std::fill(results, results + kResultNames.size(), Cell{});
@@ -431,7 +467,8 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
         m_error = "the row has " + std::to_string(fields.size()) + " cells, the header "
                   + std::to_string(m_inputColumns);
     } else {
-        readTask(fields, row, m_error);
+        takeCells(fields);
+        readTask(row, m_error);
     }
     if (!m_error.empty()) {
         ++m_summary.errors;
@@ -456,17 +493,18 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     const job::EndResult &governing
         = result.governing == job::End::Destination && result.destination ? *result.destination
                                                                           : result.origin;
-    results[16] = Cell::of(job::name(result.governing));
+    // The engine's own words: the batch tests check that none holds a separator or a quote.
+    results[16] = Cell::ofUnquoted(job::name(result.governing));
     results[17] = Cell::of(governing.rwl);
     results[18] = Cell::of(result.li);
-    results[19] = Cell::of(job::name(result.limitingFactor));
-    results[20] = Cell::of(job::name(result.interpretation.niosh1994));
-    results[21] = Cell::of(job::name(result.interpretation.fiveBands));
+    results[19] = Cell::ofUnquoted(job::name(result.limitingFactor));
+    results[20] = Cell::ofUnquoted(job::name(result.interpretation.niosh1994));
+    results[21] = Cell::ofUnquoted(job::name(result.interpretation.fiveBands));
     for (const job::TaskWarning &warning : result.warnings) {
         if (!m_warnings.empty()) {
             m_warnings.append("; ");
         }
-        m_warnings.append(job::describe(warning, task, m_job.units));
+        job::appendDescription(m_warnings, warning, task, m_job.units);
     }
     warnings = Cell::of(std::string_view(m_warnings));
     m_writer.row(m_cells);
@@ -486,6 +524,7 @@ BatchSummary runBatch(std::FILE *in,
                          if (row == 1) {
                              batch.useSeparator(source->separator());
                          }
+                         batch.useFieldsUnquoted(!source->quoteSeen());
                          batch.record(fields, row);
                      });
     source = &reader;

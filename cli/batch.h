@@ -45,6 +45,10 @@ struct BatchSummary
 // The columns the results add after the input's own.
 std::span<const std::string_view> batchResultColumns();
 
+// A number as std::from_chars reads it (the whole text, no sign but '-', no spaces), the same
+// double to the last bit, read quicker where the text is a short plain decimal.
+bool parseDecimal(std::string_view text, double &value);
+
 // Texts of the cells: shared by the batch and the job table so that both read the same.
 bool parseBoolean(std::string_view text, bool &value); // true/false, yes/no, 1/0, any case
 std::optional<job::Coupling> parseCoupling(std::string_view text);
@@ -62,6 +66,8 @@ public:
     // The separator the reader found: decimal commas are read only where ';' separates cells,
     // and the output keeps the input's separator.
     void useSeparator(char separator) { m_separator = separator; }
+    // Set while the reader has seen no quote: the fields are echoed without looking for one.
+    void useFieldsUnquoted(bool unquoted) { m_fieldsUnquoted = unquoted; }
     const BatchSummary &summary() const { return m_summary; }
 
 private:
@@ -85,17 +91,18 @@ private:
     };
     void readHeader(std::span<const std::string_view> fields);
     void evaluateRow(std::span<const std::string_view> fields, std::int64_t row);
-    std::string_view cell(std::span<const std::string_view> fields, Column column) const;
-    bool readTask(std::span<const std::string_view> fields, std::int64_t row, std::string &error);
-    void number(std::span<const std::string_view> fields,
-                Column column,
-                double &value,
-                std::string &error) const;
+    // The row's cells by column, trimmed, read once a row; empty where the header lacks one.
+    void takeCells(std::span<const std::string_view> fields);
+    std::string_view cell(Column column) const { return m_row[column]; }
+    bool readTask(std::int64_t row, std::string &error);
+    void number(Column column, double &value, std::string &error) const;
 
     BatchOptions m_options;
     char m_separator = ',';
+    bool m_fieldsUnquoted = false;
     TableWriter &m_writer;
     std::array<int, ColumnCount> m_index{};
+    std::array<std::string_view, ColumnCount> m_row{};
     std::size_t m_inputColumns = 0;
     bool m_haveHeader = false;
     job::Job m_job;

@@ -1,6 +1,7 @@
 #include "csvreader.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace sarkelo::cli {
@@ -133,6 +134,7 @@ void CsvReader::parse(std::string_view chunk)
     if (chunk.empty()) {
         return;
     }
+    m_quoteSeen = m_quoteSeen || std::memchr(chunk.data(), '"', chunk.size()) != nullptr;
     const std::size_t parsed
         = csv_parse(&m_parser, chunk.data(), chunk.size(), onField, onRecord, this);
     rethrowSinkError();

@@ -45,6 +45,9 @@ public:
     void finish();
 
     char separator() const { return m_separator; }
+    // Whether a quote has been fed to the parser (up to the end of the piece being parsed).
+    // Until one is, every field was read unquoted: it holds no separator, quote or line break.
+    bool quoteSeen() const { return m_quoteSeen; }
     std::int64_t rows() const { return m_rows; }
 
     // Longest field accepted, so that a stray quote cannot swallow a whole file into memory.
@@ -63,6 +66,7 @@ private:
     char m_separator = 0;
     bool m_started = false;
     bool m_bomChecked = false;
+    bool m_quoteSeen = false;
     std::string m_pending; // input held back until the header line is complete
     std::string m_text;    // the current record's fields, end to end
     std::vector<std::size_t> m_ends;

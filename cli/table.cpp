@@ -1,6 +1,8 @@
 #include "table.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
@@ -36,78 +38,142 @@ void writeAll(std::FILE *out, std::string_view text)
     }
 }
 
+NumberTexts::NumberTexts()
+    : m_entries(std::size_t{1} << kIndexBits)
+{}
+
+std::size_t NumberTexts::format(double value, char *out)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    // Fibonacci hashing: the top bits of the product mix every bit of the value.
+    Entry &entry = m_entries[(bits * 0x9E3779B97F4A7C15U) >> (64 - kIndexBits)];
+    if (entry.length != 0 && entry.bits == bits) {
+        std::memcpy(out, entry.text, sizeof entry.text);
+        return entry.length;
+    }
+    const std::size_t length = formatNumber(value, out);
+    if (length <= sizeof entry.text) { // always, for a finite double; "nan" and "inf" too
+        entry.bits = bits;
+        entry.length = static_cast<unsigned char>(length);
+        std::memcpy(entry.text, out, length);
+    }
+    return length;
+}
+
 CsvWriter::CsvWriter(std::FILE *out, char separator)
     : m_out(out)
     , m_separator(separator)
-{}
-
-void CsvWriter::field(std::string_view text)
+    , m_buffer(kFlushAt + kFlushAt / 4, '\0')
 {
-    bool quote = !text.empty()
-                 && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t'
-                     || text.back() == '\t');
-    for (const char c : text) {
-        if (c == m_separator || c == '"' || c == '\n' || c == '\r') {
-            quote = true;
-            break;
+    setSeparator(separator);
+}
+
+void CsvWriter::setSeparator(char separator)
+{
+    m_separator = separator;
+    m_quoteFor.fill(false);
+    for (const char c : {separator, '"', '\n', '\r'}) {
+        m_quoteFor[static_cast<unsigned char>(c)] = true;
+    }
+}
+
+char *CsvWriter::reserve(std::size_t bytes)
+{
+    if (m_buffer.size() - m_used < bytes) {
+        writeAll(m_out, {m_buffer.data(), m_used});
+        m_used = 0;
+        if (m_buffer.size() < bytes) {
+            m_buffer.resize(bytes);
         }
     }
-    if (!quote) {
-        m_buffer.append(text);
-        return;
+    return m_buffer.data() + m_used;
+}
+
+bool CsvWriter::needsQuotes(const Cell &cell) const
+{
+    const std::string_view text = cell.text;
+    if (text.empty()) {
+        return false;
     }
-    m_buffer.push_back('"');
+    if (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t') {
+        return true;
+    }
+    if (cell.unquoted) {
+        return false;
+    }
+    // No early exit: over the few bytes of a usual cell a plain pass is quicker than a branch.
+    bool quote = false;
+    for (const char c : text) {
+        quote |= m_quoteFor[static_cast<unsigned char>(c)];
+    }
+    return quote;
+}
+
+char *CsvWriter::field(const Cell &cell, char *out) const
+{
+    const std::string_view text = cell.text;
+    if (!needsQuotes(cell)) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
+    *out++ = '"';
     for (const char c : text) {
         if (c == '"') {
-            m_buffer.push_back('"');
+            *out++ = '"';
         }
-        m_buffer.push_back(c);
+        *out++ = c;
     }
-    m_buffer.push_back('"');
+    *out++ = '"';
+    return out;
 }
 
 void CsvWriter::header(std::span<const std::string_view> columns)
 {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) {
-            m_buffer.push_back(m_separator);
-        }
-        field(columns[i]);
+    std::vector<Cell> cells;
+    cells.reserve(columns.size());
+    for (const std::string_view column : columns) {
+        cells.push_back(Cell::of(column));
     }
-    m_buffer.push_back('\n');
-    flushIfFull();
+    row(cells);
 }
 
 void CsvWriter::row(std::span<const Cell> cells)
 {
+    // The most the row can take: a quoted text doubles at worst, a number is at most 32 bytes.
+    std::size_t most = 1;
+    for (const Cell &cell : cells) {
+        most += 1 + (cell.kind == Cell::Kind::Number ? 32 : 2 * cell.text.size() + 2);
+    }
+    char *const start = reserve(most);
+    char *out = start;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) {
-            m_buffer.push_back(m_separator);
+            *out++ = m_separator;
         }
         const Cell &cell = cells[i];
         if (cell.kind == Cell::Kind::Number) {
-            char number[32];
-            m_buffer.append(number, formatNumber(cell.number, number));
+            out += m_numbers.format(cell.number, out);
         } else if (cell.kind == Cell::Kind::Text) {
-            field(cell.text);
+            out = field(cell, out);
         }
     }
-    m_buffer.push_back('\n');
+    *out++ = '\n';
+    m_used += static_cast<std::size_t>(out - start);
     flushIfFull();
 }
 
 void CsvWriter::flushIfFull()
 {
-    if (m_buffer.size() >= kFlushAt) {
-        writeAll(m_out, m_buffer);
-        m_buffer.clear();
+    if (m_used >= kFlushAt) {
+        writeAll(m_out, {m_buffer.data(), m_used});
+        m_used = 0;
     }
 }
 
 void CsvWriter::finish()
 {
-    writeAll(m_out, m_buffer);
-    m_buffer.clear();
+    writeAll(m_out, {m_buffer.data(), m_used});
+    m_used = 0;
     if (std::fflush(m_out) != 0) {
         throw std::system_error(errno, std::generic_category(), "cannot write the output");
     }
@@ -138,7 +204,7 @@ void JsonRowsWriter::row(std::span<const Cell> cells)
         const Cell &cell = cells[i];
         if (cell.kind == Cell::Kind::Number) {
             char number[32];
-            m_buffer.append(number, formatNumber(cell.number, number));
+            m_buffer.append(number, m_numbers.format(cell.number, number));
         } else if (cell.kind == Cell::Kind::Text) {
             m_buffer.append(jsonString(cell.text));
         } else {

@@ -4,6 +4,8 @@
 // rows of one job share it. Numbers stay numbers until a writer formats them, and each writer
 // keeps no more than a buffer, so that a batch of millions of rows runs in constant memory.
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -21,11 +23,15 @@ struct Cell
         Text
     };
     Kind kind = Kind::Empty;
+    // A text known to hold no separator, quote or line break, as a field read unquoted from CSV:
+    // a CSV writer need not look inside it for a reason to quote it.
+    bool unquoted = false;
     double number = 0;
     std::string_view text;
 
-    static Cell of(double value) { return {Kind::Number, value, {}}; }
-    static Cell of(std::string_view value) { return {Kind::Text, 0, value}; }
+    static Cell of(double value) { return {Kind::Number, false, value, {}}; }
+    static Cell of(std::string_view value) { return {Kind::Text, false, 0, value}; }
+    static Cell ofUnquoted(std::string_view value) { return {Kind::Text, true, 0, value}; }
     static Cell of(std::optional<double> value) { return value ? of(*value) : Cell{}; }
 };
 
@@ -33,6 +39,29 @@ struct Cell
 // Returns the number of characters written into `out`, which holds at least 32.
 std::size_t formatNumber(double value, char *out);
 std::string numberText(double value);
+
+// formatNumber with a memory of the texts it made. Shortest round-trip formatting is the
+// largest cost of a batch row, and most of a row's numbers recur: the multipliers of
+// whole-number measurements and of the equation's tables take a few hundred values over
+// millions of rows, and the governing end's RWL and LI repeat that end's own. A value is found
+// by its exact bits, so the text is the one formatNumber gives, never an approximation.
+class NumberTexts
+{
+public:
+    NumberTexts();
+    // Writes the text of `value` into `out` (at least 32 bytes); returns its length.
+    std::size_t format(double value, char *out);
+
+private:
+    struct Entry
+    {
+        std::uint64_t bits = 0;
+        unsigned char length = 0; // 0: empty, as no number's text is empty
+        char text[24] = {}; // the longest shortest text of a double, "-2.2250738585072014e-308"
+    };
+    static constexpr int kIndexBits = 12;
+    std::vector<Entry> m_entries;
+};
 
 class TableWriter
 {
@@ -51,17 +80,22 @@ class CsvWriter final : public TableWriter
 {
 public:
     CsvWriter(std::FILE *out, char separator);
-    void setSeparator(char separator) override { m_separator = separator; }
+    void setSeparator(char separator) override;
     void header(std::span<const std::string_view> columns) override;
     void row(std::span<const Cell> cells) override;
     void finish() override;
 
 private:
-    void field(std::string_view text);
+    char *reserve(std::size_t bytes); // room for at least `bytes` more, flushing first if full
+    bool needsQuotes(const Cell &cell) const;
+    char *field(const Cell &cell, char *out) const;
     void flushIfFull();
     std::FILE *m_out;
     char m_separator;
-    std::string m_buffer;
+    std::array<bool, 256> m_quoteFor{}; // the bytes that make a field need quotes
+    std::string m_buffer;               // its first m_used bytes are the output not yet written
+    std::size_t m_used = 0;
+    NumberTexts m_numbers;
 };
 
 // A JSON array of objects keyed by the header; empty cells are null.
@@ -77,6 +111,7 @@ private:
     void flushIfFull();
     std::FILE *m_out;
     std::string m_buffer;
+    NumberTexts m_numbers;
     std::vector<std::string> m_keys; // each column's name, quoted, with its colon
     bool m_first = true;
 };

@@ -77,18 +77,21 @@ void checkEnd(std::vector<InputError> &errors,
               std::string_view endName,
               const TaskEnd &end)
 {
-    const std::string prefix = std::string(endName) + ".";
+    // The field's name is made only for an error: a batch checks millions of ends.
+    const auto field = [&](std::string_view name) {
+        return taskField(task, std::string(endName) + "." + std::string(name));
+    };
     if (!isMeasurement(end.h)) {
-        errors.push_back({taskField(task, prefix + "h"), kMeasurementMessage});
+        errors.push_back({field("h"), kMeasurementMessage});
     }
     if (!isMeasurement(end.v)) {
-        errors.push_back({taskField(task, prefix + "v"), kMeasurementMessage});
+        errors.push_back({field("v"), kMeasurementMessage});
     }
     if (!isMeasurement(end.a)) {
-        errors.push_back({taskField(task, prefix + "a"), kMeasurementMessage});
+        errors.push_back({field("a"), kMeasurementMessage});
     }
     if (static_cast<int>(end.coupling) > static_cast<int>(Coupling::Poor)) {
-        errors.push_back({taskField(task, prefix + "coupling"), "must be good, fair or poor"});
+        errors.push_back({field("coupling"), "must be good, fair or poor"});
     }
 }
 
@@ -538,6 +541,8 @@ std::vector<InputError> validate(const Job &job)
         const Task &task = job.tasks[i];
         if (task.name.empty()) {
             errors.push_back({taskField(i, "name"), "must not be empty"});
+        } else if (job.tasks.size() == 1) {
+            // One task has no other to share its name; a batch validates millions of these.
         } else if (const auto [it, added] = names.emplace(task.name, i); !added) {
             errors.push_back(
                 {taskField(i, "name"),
@@ -1012,48 +1017,71 @@ std::string describe(Rule rule, Units units)
     return {};
 }
 
-std::string describe(const TaskWarning &warning, const Task &task, Units units)
+void appendDescription(std::string &out, const TaskWarning &warning, const Task &task, Units units)
 {
     const eq::UnitSystem &s = eq::unitSystem(units);
     const TaskEnd &end
         = warning.end == End::Destination && task.destination ? *task.destination : task.origin;
-    const std::string where = std::string(name(warning.end)) + ": ";
+    // Appended piece by piece into the caller's text: a batch describes millions of warnings,
+    // most of them the same few words.
+    const auto where = [&] {
+        out.append(name(warning.end));
+        out.append(": ");
+    };
     switch (warning.code) {
     case Warning::BeyondLimit:
         switch (warning.factor) {
         case Factor::HM:
-            return where + "H " + length(end.h, units) + " is beyond "
-                   + length(s.horizontalMax, units) + ": HM = 0";
+            where();
+            out += "H " + length(end.h, units) + " is beyond " + length(s.horizontalMax, units)
+                   + ": HM = 0";
+            return;
         case Factor::VM:
-            return where + "V " + length(end.v, units) + " is beyond "
-                   + length(s.verticalMax, units) + ": VM = 0";
+            where();
+            out += "V " + length(end.v, units) + " is beyond " + length(s.verticalMax, units)
+                   + ": VM = 0";
+            return;
         case Factor::AM:
-            return where + "A " + number(end.a) + " degrees is beyond 135 degrees: AM = 0";
+            where();
+            out += "A " + number(end.a) + " degrees is beyond 135 degrees: AM = 0";
+            return;
         default: {
             const double d = task.distance      ? *task.distance
                              : task.destination ? std::fabs(task.destination->v - task.origin.v)
                                                 : 0.0;
-            return "D " + length(d, units) + " is beyond " + length(s.distanceMax, units)
+            out += "D " + length(d, units) + " is beyond " + length(s.distanceMax, units)
                    + ": DM = 0";
+            return;
         }
         }
     case Warning::FrequencyBeyondTable:
-        return "frequency " + frequencyText(task.frequency)
+        out += "frequency " + frequencyText(task.frequency)
                + " lifts/min is beyond the table for this duration and V: FM = 0";
+        return;
     case Warning::FrequencyBelowTable:
-        return "frequency " + frequencyText(task.frequency)
+        out += "frequency " + frequencyText(task.frequency)
                + " lifts/min is below 0.2: FM read at the 0.2 row";
+        return;
     case Warning::DestinationMoreLimiting:
-        return "the destination's RWL is lower than the origin's: without significant control "
-               "it does not govern; consider whether the load needs control there";
+        out.append("the destination's RWL is lower than the origin's: without significant control "
+                   "it does not govern; consider whether the load needs control there");
+        return;
     case Warning::DistanceGiven:
-        return "D given as " + length(task.distance.value_or(0.0), units)
-               + ", not |V at the "
-                 "destination - V at the origin|";
+        out += "D given as " + length(task.distance.value_or(0.0), units)
+               + ", not |V at the destination - V at the origin|";
+        return;
     case Warning::LiftingIndexNotComputable:
-        return where + "RWL is 0: LI not computable";
+        where();
+        out.append("RWL is 0: LI not computable");
+        return;
     }
-    return {};
+}
+
+std::string describe(const TaskWarning &warning, const Task &task, Units units)
+{
+    std::string text;
+    appendDescription(text, warning, task, units);
+    return text;
 }
 
 std::string describe(const RedesignTarget &target, Units units)

@@ -263,6 +263,8 @@ std::string_view name(FrequencyRule rule); // "next-row", "interpolate"
 // A rule as a sentence with its source, in the job's units.
 std::string describe(Rule rule, Units units);
 std::string describe(const TaskWarning &warning, const Task &task, Units units);
+// The same text, appended to `out`.
+void appendDescription(std::string &out, const TaskWarning &warning, const Task &task, Units units);
 // "H at most 32.5 cm", "V from 52 to 98 cm", "frequency at most 2 lifts/min",
 // "not reachable by coupling alone".
 std::string describe(const RedesignTarget &target, Units units);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,6 +126,101 @@ TEST(Batch, EvaluatesRowsLikeTheEngineAndKeepsUnknownColumns)
     EXPECT_EQ(both.at("governing"), std::string(job::name(expected.governing)));
     EXPECT_EQ(number(both.at("li")), *expected.li);
     EXPECT_EQ(both.at("site"), "B");
+}
+
+// Until the input has shown a quote, its cells are echoed without a look for one; a quoted cell
+// after many unquoted ones, beyond the first piece read, is still quoted again on the way out.
+TEST(Batch, AQuotedCellLateInALongFileIsQuotedAgain)
+{
+    std::string input = kHeader;
+    const std::string plain = "task,12,1,short,40,50,30,fair,50,,,,,,Plant A\n";
+    while (input.size() < (std::size_t{1} << 19)) {
+        input += plain;
+    }
+    input += "late,12,1,short,40,50,30,fair,50,,,,,,\"Plant B, \"\"north\"\"\"\n";
+    const Output out = run(input);
+    ASSERT_GT(out.rows.size(), 2U);
+    EXPECT_EQ(out.summary.errors, 0);
+    EXPECT_EQ(out.rows.front().at("site"), "Plant A");
+    EXPECT_EQ(out.rows.back().at("name"), "late");
+    EXPECT_EQ(out.rows.back().at("site"), "Plant B, \"north\"");
+    EXPECT_EQ(out.rows.back().at("origin_hm"), "0.625");
+}
+
+// The quick reading of plain decimals must give std::from_chars' double to the last bit, and
+// accept and refuse exactly what it does.
+TEST(Batch, DecimalsReadAsFromCharsReadsThem)
+{
+    std::vector<std::string> texts = {"0",
+                                      "165",
+                                      "14.3",
+                                      "0.1",
+                                      "5.",
+                                      ".5",
+                                      "-1.5",
+                                      "+2",
+                                      "1e3",
+                                      "1.5.2",
+                                      "",
+                                      ".",
+                                      "inf",
+                                      "9007199254740992",
+                                      "9007199254740993",
+                                      "0.9007199254740993",
+                                      "1.0000000000000000000001",
+                                      "0.0000000000000000000001",
+                                      "12345678901234567890"};
+    std::mt19937_64 random(5);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> length(1, 20);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int whole = length(random);
+        const int decimals = length(random) % 24;
+        for (int d = 0; d < whole; ++d) {
+            text.push_back(static_cast<char>('0' + digit(random)));
+        }
+        if (decimals > 0) {
+            text.push_back('.');
+            for (int d = 0; d < decimals; ++d) {
+                text.push_back(static_cast<char>('0' + digit(random)));
+            }
+        }
+        texts.push_back(text);
+    }
+    for (const std::string &text : texts) {
+        double expected = -7;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const bool accepted = result.ec == std::errc{} && result.ptr == text.data() + text.size();
+        double value = -7;
+        ASSERT_EQ(cli::parseDecimal(text, value), accepted) << text;
+        if (accepted) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+                << text;
+        }
+    }
+}
+
+// The batch writes these words without looking inside them for a reason to quote them.
+TEST(Batch, TheEngineWordsInTheResultsNeedNoQuotes)
+{
+    std::vector<std::string_view> words
+        = {job::name(job::End::Origin), job::name(job::End::Destination)};
+    for (int factor = 0; factor < equation::kFactorCount; ++factor) {
+        words.push_back(job::name(static_cast<equation::Factor>(factor)));
+    }
+    for (int band = 0; band <= static_cast<int>(job::Band1994::NotComputable); ++band) {
+        words.push_back(job::name(static_cast<job::Band1994>(band)));
+    }
+    for (int band = 0; band <= static_cast<int>(job::Band5::NotComputable); ++band) {
+        words.push_back(job::name(static_cast<job::Band5>(band)));
+    }
+    for (const std::string_view word : words) {
+        EXPECT_FALSE(word.empty());
+        EXPECT_EQ(word.find_first_of(",;\"\r\n"), std::string_view::npos) << word;
+        EXPECT_NE(word.front(), ' ');
+        EXPECT_NE(word.back(), ' ');
+    }
 }
 
 TEST(Batch, BadRowsNameTheFieldAndTheRestIsEvaluated)

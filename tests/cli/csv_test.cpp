@@ -181,4 +181,32 @@ TEST(NumberFormat, ShortestTextReadsBackExactly)
     EXPECT_EQ(std::strtod(sarkelo::cli::numberText(smallest).c_str(), nullptr), smallest);
 }
 
+// The remembered texts must be the very texts of the values asked for, also when many values
+// share a slot of the memory and when values differ only in sign or payload.
+TEST(NumberFormat, RememberedTextsAreTheTextsOfTheValuesAskedFor)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::denorm_min()};
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> recurring(0, 300);
+    std::uniform_real_distribution<double> unique(0, 50);
+    for (int i = 0; i < 40000; ++i) {
+        values.push_back(i % 3 == 0 ? unique(random) : 25.0 / (25 + recurring(random)));
+    }
+    sarkelo::cli::NumberTexts texts;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const double value : values) {
+            char remembered[32];
+            const std::size_t length = texts.format(value, remembered);
+            ASSERT_EQ(std::string(remembered, length), sarkelo::cli::numberText(value)) << value;
+        }
+    }
+}
+
 } // namespace

@@ -19,23 +19,24 @@ struct ColumnInfo
 {
     const char *title;
     const char *field;
+    const char *spoken; // the title in full, for a screen reader
 };
 
 constexpr std::array<ColumnInfo, ColumnCount> kColumns{{
-    {"Name", "name"},
-    {"Weight", "weight"},
-    {"Max. weight", "max_weight"},
-    {"Frequency", "frequency"},
-    {"Origin H", "origin.h"},
-    {"Origin V", "origin.v"},
-    {"Origin A", "origin.a"},
-    {"Origin coupling", "origin.coupling"},
-    {"Sig. control", "significant_control"},
-    {"Dest. H", "destination.h"},
-    {"Dest. V", "destination.v"},
-    {"Dest. A", "destination.a"},
-    {"Dest. coupling", "destination.coupling"},
-    {"D", "distance"},
+    {"Name", "name", "Name"},
+    {"Weight", "weight", "Weight"},
+    {"Max. weight", "max_weight", "Maximum weight"},
+    {"Frequency", "frequency", "Frequency"},
+    {"Origin H", "origin.h", "Origin H"},
+    {"Origin V", "origin.v", "Origin V"},
+    {"Origin A", "origin.a", "Origin A"},
+    {"Origin coupling", "origin.coupling", "Origin coupling"},
+    {"Sig. control", "significant_control", "Significant control"},
+    {"Dest. H", "destination.h", "Destination H"},
+    {"Dest. V", "destination.v", "Destination V"},
+    {"Dest. A", "destination.a", "Destination A"},
+    {"Dest. coupling", "destination.coupling", "Destination coupling"},
+    {"D", "distance", "Distance D"},
 }};
 
 bool isLength(int column)
@@ -224,6 +225,11 @@ job::Job jobShell(const JobFields &fields)
 QString columnTitle(int column)
 {
     return QString::fromLatin1(kColumns.at(static_cast<std::size_t>(column)).title);
+}
+
+QString columnSpokenTitle(int column)
+{
+    return QString::fromLatin1(kColumns.at(static_cast<std::size_t>(column)).spoken);
 }
 
 const char *columnField(int column)

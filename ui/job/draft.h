@@ -84,6 +84,7 @@ Draft draftFromJob(const job::Job &job);
 
 // Column titles and the file's field name of each column.
 QString columnTitle(int column);
+QString columnSpokenTitle(int column); // in full: "Significant control" for "Sig. control"
 QString columnToolTip(int column, job::Units units);
 const char *columnField(int column); // "origin.h"
 

@@ -40,6 +40,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -127,6 +128,7 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     m_tabs->addTab(m_results, QStringLiteral("&Results"));
     m_chart = new JobChart;
     setNames(m_chart, QStringLiteral("jobChart"), QStringLiteral("Chart of the lifting indices"));
+    m_chart->viewport()->setAccessibleName(m_chart->accessibleName());
     m_tabs->addTab(m_chart, QStringLiteral("C&hart"));
     m_whatIf = new WhatIfPanel(m_document);
     m_whatIf->setAccessibleName(QStringLiteral("What to change"));
@@ -445,6 +447,17 @@ void JobWindow::buildMenus()
     toolBar->addSeparator();
     for (QAction *action : {m_addAction, m_deleteAction, m_upAction, m_downAction}) {
         toolBar->addAction(action);
+    }
+    // Qt's own buttons for what a narrow window cannot show have an arrow and no text.
+    if (auto *more = menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More menus"));
+        // The menu bar fills the button's menu when it needs it, and makes one when it has none.
+        if (!more->menu()) {
+            more->setMenu(new QMenu(more->accessibleName(), menuBar()));
+        }
+    }
+    if (auto *more = toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More tools"));
     }
     refreshRecentMenu();
 }

@@ -217,6 +217,14 @@ QVariant TaskTableModel::data(const QModelIndex &index, int role) const
             return QBrush(QColor(0xff, 0xd7, 0xd7));
         }
         return {};
+    case Qt::AccessibleTextRole:
+        // The check box shows no text; a screen reader says its answer.
+        if (column == ColControl) {
+            if (const auto flag = parseFlag(text)) {
+                return *flag ? QStringLiteral("yes") : QStringLiteral("no");
+            }
+        }
+        return {};
     case Qt::AccessibleDescriptionRole:
         return issue.isEmpty() ? QVariant() : QVariant(QStringLiteral("Invalid: ") + issue);
     default:
@@ -274,34 +282,39 @@ QVariant TaskTableModel::headerData(int section, Qt::Orientation orientation, in
         if (role == Qt::DisplayRole) {
             return isNewRow(section) ? QStringLiteral("*") : QString::number(section + 1);
         }
+        if (role == Qt::AccessibleTextRole && isNewRow(section)) {
+            return QStringLiteral("New sub-task");
+        }
         return {};
     }
     if (role == Qt::ToolTipRole) {
         return columnToolTip(section, units);
     }
-    if (role != Qt::DisplayRole) {
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
         return {};
     }
+    const QString title
+        = role == Qt::DisplayRole ? columnTitle(section) : columnSpokenTitle(section);
     const auto text = [](std::string_view view) {
         return QString::fromLatin1(view.data(), static_cast<qsizetype>(view.size()));
     };
     switch (section) {
     case ColWeight:
     case ColMaxWeight:
-        return columnTitle(section) + QStringLiteral(" (%1)").arg(text(job::unitWeight(units)));
+        return title + QStringLiteral(" (%1)").arg(text(job::unitWeight(units)));
     case ColOriginH:
     case ColOriginV:
     case ColDestH:
     case ColDestV:
     case ColDistance:
-        return columnTitle(section) + QStringLiteral(" (%1)").arg(text(job::unitLength(units)));
+        return title + QStringLiteral(" (%1)").arg(text(job::unitLength(units)));
     case ColOriginA:
     case ColDestA:
-        return columnTitle(section) + QStringLiteral(" (°)");
+        return title + QStringLiteral(" (°)");
     case ColFrequency:
-        return columnTitle(section) + QStringLiteral(" (/min)");
+        return title + QStringLiteral(" (/min)");
     default:
-        return columnTitle(section);
+        return title;
     }
 }
 

@@ -1,9 +1,60 @@
 #include "tasktableview.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace sarkelo::jobwin {
+namespace {
+
+// Fusion frames a check box in a colour taken from the window's, which under a dark palette is
+// nearly the cell's own: an unchecked box vanishes. The frame is drawn again here, half way
+// between the text and the cell's base, so that it shows in any palette, light or dark.
+class CheckFrameDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter,
+               const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        if (!(item.features & QStyleOptionViewItem::HasCheckIndicator)) {
+            return;
+        }
+        const QWidget *widget = option.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        if (style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+            return;
+        }
+        const QPalette::ColorGroup group
+            = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        const QColor text = item.palette.color(group, QPalette::Text);
+        const QColor base = item.palette.color(group, QPalette::Base);
+        const QColor frame((text.red() + base.red()) / 2,
+                           (text.green() + base.green()) / 2,
+                           (text.blue() + base.blue()) / 2);
+        // Fusion's own geometry for the box: the indicator's rectangle less a pixel, on the
+        // half pixel.
+        const QRect box
+            = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->translate(0.5, 0.5);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(frame);
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
+} // namespace
 
 TaskTableView::TaskTableView(QWidget *parent)
     : QTableView(parent)
@@ -12,6 +63,13 @@ TaskTableView::TaskTableView(QWidget *parent)
                     | QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setTabKeyNavigation(true);
+    setItemDelegate(new CheckFrameDelegate(this));
+    horizontalHeader()->setAccessibleName(QStringLiteral("Column headers"));
+    verticalHeader()->setAccessibleName(QStringLiteral("Row headers"));
+    // The button in the corner, where the headers meet, selects every cell.
+    if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        corner->setAccessibleName(QStringLiteral("Select all"));
+    }
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
