@@ -478,7 +478,7 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     }
 
     const job::Task &task = m_job.tasks.front();
-    const job::TaskResult result = job::evaluateTask(m_job, task);
+    const job::TaskResult result = job::evaluateTask(m_job, task, job::Detail::WithoutRedesign);
     const auto end = [&](Cell *out, const job::EndResult &e) {
         for (int i = 0; i < equation::kFactorCount; ++i) {
             out[i] = Cell::of(e.multipliers[static_cast<std::size_t>(i)]);

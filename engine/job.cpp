@@ -596,7 +596,7 @@ Interpretation interpret(std::optional<double> liftingIndex)
     return result;
 }
 
-TaskResult evaluateTask(const Job &job, const Task &task)
+TaskResult evaluateTask(const Job &job, const Task &task, Detail detail)
 {
     const Units units = job.units;
     const eq::UnitSystem &system = eq::unitSystem(units);
@@ -693,12 +693,14 @@ TaskResult evaluateTask(const Job &job, const Task &task)
     result.interpretation = interpret(result.li);
     result.rules.add(Rule::Interpretation1994);
     result.rules.add(Rule::InterpretationFiveBands);
-    redesign(result.redesign,
-             job,
-             task,
-             destinationGoverns ? *task.destination : task.origin,
-             governing);
-    result.rules.add(Rule::Redesign);
+    if (detail == Detail::Full) {
+        redesign(result.redesign,
+                 job,
+                 task,
+                 destinationGoverns ? *task.destination : task.origin,
+                 governing);
+        result.rules.add(Rule::Redesign);
+    }
     return result;
 }
 

@@ -234,8 +234,14 @@ struct InputError
 };
 std::vector<InputError> validate(const Job &job);
 
+// How much evaluateTask works out: a batch row shows no redesign targets, and their search is
+// the largest part of a sub-task's evaluation.
+enum class Detail : std::uint8_t {
+    Full,
+    WithoutRedesign // `redesign` left empty, and Rule::Redesign not among the rules
+};
 // One sub-task alone (its LI is its STLI). The job must be valid.
-TaskResult evaluateTask(const Job &job, const Task &task);
+TaskResult evaluateTask(const Job &job, const Task &task, Detail detail = Detail::Full);
 // The whole job. The job must be valid.
 // Tied STLIs: n tied sub-tasks have n! orders, too many to try one by one. The CLI after a tied
 // group does not depend on the order within it, so each group is searched alone, and sub-tasks

@@ -193,6 +193,34 @@ TEST(Redesign, HandComputedTargetsAndUnreachableFactors)
               "not reachable by coupling alone");
 }
 
+// Without the redesign search a result is the full one with no targets and no Redesign rule.
+TEST(Redesign, LeftOutTheResultIsOtherwiseTheSame)
+{
+    const Job job = jobOf(
+        {task("Bin", 12, 1, {40, 50, 30, Coupling::Fair}, std::nullopt, 60.0),
+         task("Both", 23, 4, {70, 20, 0, Coupling::Good}, TaskEnd{30, 160, 45, Coupling::Poor})});
+    for (const Task &t : job.tasks) {
+        const TaskResult full = evaluateTask(job, t);
+        const TaskResult lean = evaluateTask(job, t, Detail::WithoutRedesign);
+        ASSERT_TRUE(full.rules.has(Rule::Redesign));
+        EXPECT_EQ(lean.rules.bits | (std::uint64_t{1} << static_cast<int>(Rule::Redesign)),
+                  full.rules.bits);
+        EXPECT_FALSE(lean.rules.has(Rule::Redesign));
+        for (const RedesignTarget &target : lean.redesign) {
+            EXPECT_EQ(target.limit, RedesignTarget{}.limit);
+            EXPECT_EQ(target.reachable, RedesignTarget{}.reachable);
+        }
+        EXPECT_EQ(lean.origin.multipliers, full.origin.multipliers);
+        EXPECT_EQ(lean.destination.has_value(), full.destination.has_value());
+        EXPECT_EQ(lean.governing, full.governing);
+        EXPECT_EQ(lean.li, full.li);
+        EXPECT_EQ(lean.fili, full.fili);
+        EXPECT_EQ(lean.limitingFactor, full.limitingFactor);
+        EXPECT_EQ(lean.interpretation.niosh1994, full.interpretation.niosh1994);
+        EXPECT_EQ(lean.warnings.size(), full.warnings.size());
+    }
+}
+
 // Each target, put in for its factor alone with every other multiplier held, gives an LI of at
 // most 1.0, and a value just beyond it does not.
 TEST(Redesign, EveryTargetIsTheLastValueThatStillFits)

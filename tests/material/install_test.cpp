@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
@@ -91,17 +92,28 @@ TEST_F(InstallTest, DesktopEntryIsValidAndStartsTheLauncher)
     }
 }
 
+// Each desktop entry's icon is in the hicolor theme at every size and as a scalable drawing.
 TEST_F(InstallTest, IconsAreInTheHicolorThemeAtTheirSizes)
 {
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        const QString icon
-            = installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/sarkelo.png").arg(size));
-        QImageReader reader(icon);
-        EXPECT_EQ(reader.format(), QByteArray("png")) << icon.toStdString();
-        EXPECT_EQ(reader.size(), QSize(size, size)) << icon.toStdString();
+    for (const QString &entry : {kAppId, QStringLiteral("example.orvenna.SarkeloJob")}) {
+        QFile file(installed(QStringLiteral("share/applications/%1.desktop").arg(entry)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << entry.toStdString();
+        const QStringList icons = QString::fromUtf8(file.readAll())
+                                      .split(QLatin1Char('\n'))
+                                      .filter(QRegularExpression(QStringLiteral("^Icon=")));
+        ASSERT_EQ(icons.size(), 1) << entry.toStdString();
+        const QString name = icons.front().mid(5);
+        for (int size : {16, 32, 48, 64, 128, 256}) {
+            const QString icon = installed(
+                QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(name));
+            QImageReader reader(icon);
+            EXPECT_EQ(reader.format(), QByteArray("png")) << icon.toStdString();
+            EXPECT_EQ(reader.size(), QSize(size, size)) << icon.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo::exists(
+            installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(name))))
+            << name.toStdString();
     }
-    EXPECT_TRUE(QFileInfo::exists(
-        installed(QStringLiteral("share/icons/hicolor/scalable/apps/sarkelo.svg"))));
 }
 
 TEST_F(InstallTest, MetainfoValidatesAndLaunchesTheDesktopEntry)
@@ -193,7 +205,9 @@ TEST(DebianPackage, HoldsTheInstalledLayoutUnderUsr)
           QStringLiteral("./usr/bin/sarkelo-cli"),
           QStringLiteral("./usr/share/man/man1/sarkelo-cli.1.gz"),
           QStringLiteral("./usr/share/bash-completion/completions/sarkelo-cli"),
-          QStringLiteral("./usr/share/icons/hicolor/48x48/apps/sarkelo.png")}) {
+          QStringLiteral("./usr/share/icons/hicolor/48x48/apps/sarkelo.png"),
+          QStringLiteral("./usr/share/icons/hicolor/48x48/apps/sarkelo-job.png"),
+          QStringLiteral("./usr/share/icons/hicolor/scalable/apps/sarkelo-job.svg")}) {
         EXPECT_TRUE(listing.contains(path)) << path.toStdString();
     }
 }

@@ -22,22 +22,17 @@ struct Picture
 
 // The sizes and formats the windows are laid out for.
 const Picture kPictures[] = {
-    {"frame1.jpg", 386, 173, "jpeg"},
-    {"frame2.jpg", 400, 237, "jpeg"},
-    {"frame3.jpg", 485, 175, "jpeg"},
-    {"frame4.jpg", 485, 182, "jpeg"},
-    {"logo.png", 103, 125, "png"},
-    {"frame1@2x.jpg", 772, 346, "jpeg"},
-    {"frame2@2x.jpg", 800, 474, "jpeg"},
-    {"frame3@2x.jpg", 970, 350, "jpeg"},
-    {"frame4@2x.jpg", 970, 364, "jpeg"},
-    {"logo@2x.png", 206, 250, "png"},
-    {"icon16.png", 16, 16, "png"},
-    {"icon32.png", 32, 32, "png"},
-    {"icon48.png", 48, 48, "png"},
-    {"icon64.png", 64, 64, "png"},
-    {"icon128.png", 128, 128, "png"},
-    {"icon256.png", 256, 256, "png"},
+    {"frame1.jpg", 386, 173, "jpeg"},     {"frame2.jpg", 400, 237, "jpeg"},
+    {"frame3.jpg", 485, 175, "jpeg"},     {"frame4.jpg", 485, 182, "jpeg"},
+    {"logo.png", 103, 125, "png"},        {"frame1@2x.jpg", 772, 346, "jpeg"},
+    {"frame2@2x.jpg", 800, 474, "jpeg"},  {"frame3@2x.jpg", 970, 350, "jpeg"},
+    {"frame4@2x.jpg", 970, 364, "jpeg"},  {"logo@2x.png", 206, 250, "png"},
+    {"icon16.png", 16, 16, "png"},        {"icon32.png", 32, 32, "png"},
+    {"icon48.png", 48, 48, "png"},        {"icon64.png", 64, 64, "png"},
+    {"icon128.png", 128, 128, "png"},     {"icon256.png", 256, 256, "png"},
+    {"job-icon16.png", 16, 16, "png"},    {"job-icon32.png", 32, 32, "png"},
+    {"job-icon48.png", 48, 48, "png"},    {"job-icon64.png", 64, 64, "png"},
+    {"job-icon128.png", 128, 128, "png"}, {"job-icon256.png", 256, 256, "png"},
 };
 
 void PrintTo(const Picture &picture, std::ostream *out)
@@ -84,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Resources,
                          [](const testing::TestParamInfo<Picture> &info) {
                              std::string name = info.param.name;
                              for (char &c : name) {
-                                 if (c == '.' || c == '@')
+                                 if (c == '.' || c == '@' || c == '-')
                                      c = '_';
                              }
                              return name;

@@ -10,6 +10,7 @@
 #include "resultstext.h"
 #include "tasktablemodel.h"
 #include "tasktableview.h"
+#include "toolicons.h"
 #include "whatifpanel.h"
 
 #include <QAction>
@@ -21,7 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGroupBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -84,6 +85,9 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
 {
     setObjectName(QStringLiteral("jobWindow"));
     setAccessibleName(QStringLiteral("Sarkelo Job Analysis"));
+    setWindowIcon(pictureIcon({QStringLiteral(":/sarkelo/job-icon16.png"),
+                               QStringLiteral(":/sarkelo/job-icon32.png"),
+                               QStringLiteral(":/sarkelo/job-icon48.png")}));
     setAcceptDrops(true);
     m_recovery = new Recovery(options.recoveryDirectory.isEmpty() ? Recovery::defaultDirectory()
                                                                   : options.recoveryDirectory,
@@ -189,8 +193,11 @@ JobWindow::~JobWindow() = default;
 
 QWidget *JobWindow::buildFields()
 {
-    auto *box = new QGroupBox(QStringLiteral("Job"));
-    box->setObjectName(QStringLiteral("jobFields"));
+    // A plain frame, not a group box: Fusion draws a group box's frame from a picture read
+    // without naming its format, and that read loads every image plugin before the first frame.
+    auto *box = new QFrame;
+    box->setFrameShape(QFrame::StyledPanel);
+    setNames(box, QStringLiteral("jobFields"), QStringLiteral("Job"));
     m_title = new QLineEdit;
     setNames(m_title, QStringLiteral("jobTitle"), QStringLiteral("Title"));
     m_analyst = new QLineEdit;
@@ -427,17 +434,19 @@ void JobWindow::buildMenus()
 
     QToolBar *toolBar = addToolBar(QStringLiteral("Main"));
     toolBar->setObjectName(QStringLiteral("mainToolBar"));
-    const auto icon
-        = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
-    m_newAction->setIcon(icon(QStyle::SP_FileIcon));
-    m_openAction->setIcon(icon(QStyle::SP_DialogOpenButton));
-    m_saveAction->setIcon(icon(QStyle::SP_DialogSaveButton));
-    m_undoAction->setIcon(icon(QStyle::SP_ArrowBack));
-    m_redoAction->setIcon(icon(QStyle::SP_ArrowForward));
-    m_addAction->setIcon(icon(QStyle::SP_FileDialogNewFolder));
-    m_deleteAction->setIcon(icon(QStyle::SP_TrashIcon));
-    m_upAction->setIcon(icon(QStyle::SP_ArrowUp));
-    m_downAction->setIcon(icon(QStyle::SP_ArrowDown));
+    // The desktop's icon theme where it has these, else the program's own.
+    const auto icon = [](const char *themed, const char *own) {
+        return QIcon::fromTheme(QLatin1String(themed), toolIcon(QLatin1String(own)));
+    };
+    m_newAction->setIcon(icon("document-new", "new"));
+    m_openAction->setIcon(icon("document-open", "open"));
+    m_saveAction->setIcon(icon("document-save", "save"));
+    m_undoAction->setIcon(icon("edit-undo", "undo"));
+    m_redoAction->setIcon(icon("edit-redo", "redo"));
+    m_addAction->setIcon(icon("list-add", "add-row"));
+    m_deleteAction->setIcon(icon("list-remove", "delete-row"));
+    m_upAction->setIcon(icon("go-up", "move-up"));
+    m_downAction->setIcon(icon("go-down", "move-down"));
     for (QAction *action : {m_newAction, m_openAction, m_saveAction}) {
         toolBar->addAction(action);
     }

@@ -1,4 +1,5 @@
 #include "jobwindow.h"
+#include "toolicons.h"
 #include "uilayout.h"
 
 #include <QApplication>
@@ -8,11 +9,15 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The application owns its style; the analyzer reports the pointer lost one statement later.
+    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+    QApplication::setStyle(new sarkelo::jobwin::JobStyle);
     QApplication::setOrganizationName(QStringLiteral("Orvenna"));
     QApplication::setApplicationName(QStringLiteral("sarkelo-job"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sarkelo Job Analysis"));
     QApplication::setDesktopFileName(QStringLiteral("example.orvenna.SarkeloJob"));
     sarkelo::installFontSubstitutes();
+    // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
