@@ -235,7 +235,7 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
              + roundedText(r.li));
         line("  limiting factor  " + std::string(job::name(r.limitingFactor)));
         line("  interpretation   " + interpretationText(r.interpretation));
-        line("  to bring the LI to 1.0, each factor alone:");
+        line("  to bring the LI to at most 1.0, each factor alone:");
         for (const job::RedesignTarget &target : r.redesign) {
             line("    " + job::describe(target, job.units));
         }

@@ -54,7 +54,8 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     m_apply->setObjectName(QStringLiteral("btnApplyWhatIf"));
     m_reset->setObjectName(QStringLiteral("btnResetWhatIf"));
 
-    auto *targetsCaption = new QLabel(QStringLiteral("Each factor alone, to bring the LI to 1.0:"));
+    auto *targetsCaption
+        = new QLabel(QStringLiteral("Each factor alone, to bring the LI to at most 1.0:"));
     auto *whatIfCaption
         = new QLabel(QStringLiteral("What if: change the copy below and watch the indices move."));
     auto *results = new QHBoxLayout;
