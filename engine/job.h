@@ -271,8 +271,13 @@ std::string describe(Rule rule, Units units);
 std::string describe(const TaskWarning &warning, const Task &task, Units units);
 // The same text, appended to `out`.
 void appendDescription(std::string &out, const TaskWarning &warning, const Task &task, Units units);
-// "H at most 32.5 cm", "V from 52 to 98 cm", "frequency at most 2 lifts/min",
-// "not reachable by coupling alone".
+// The target as people are shown it: each figure rounded to its quantity's precision (0.1 cm,
+// 0.01 in, 0.01 kg or lb, whole degrees), toward safety: an "at most" limit down, the V window
+// inward. The shown figure, put back into the equation, still gives an LI of at most 1.0.
+// Frequency and coupling are table rows and classes, shown as they are.
+RedesignTarget shown(const RedesignTarget &target, Units units);
+// The shown target as a sentence: "H at most 32.5 cm", "V from 52 to 98 cm",
+// "frequency at most 2 lifts/min", "not reachable by coupling alone".
 std::string describe(const RedesignTarget &target, Units units);
 std::string describe(const NotComputable &reason, const Job &job);
 // Frequency as lifts/min text, shortest form ("0.2", "1.5", "12").

@@ -255,6 +255,7 @@ TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
     }
     std::string row;
     int rows = 0;
+    int bottom = 0;
     while (std::getline(lines, row)) {
         std::vector<std::string> cells;
         for (std::size_t at = 0; at != std::string::npos;) {
@@ -277,9 +278,25 @@ TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
             EXPECT_TRUE(quoted("Composite Lifting Index of " + rounded(cell("cli"))))
                 << cell("cli");
         }
+        // The bottom layer's targets, as the manual words them.
+        if (cell("name") == "bottom layer") {
+            const std::string targets = cell("redesign");
+            const std::string weight = "weight at most ";
+            const std::size_t h = targets.find("H at most ");
+            const std::size_t w = targets.find(weight);
+            ASSERT_NE(h, std::string::npos) << targets;
+            ASSERT_NE(w, std::string::npos) << targets;
+            EXPECT_TRUE(quoted(targets.substr(h, targets.find(';', h) - h))) << targets;
+            EXPECT_TRUE(quoted(
+                "a load of at most "
+                + targets.substr(w + weight.size(), targets.find(';', w) - w - weight.size())))
+                << targets;
+            ++bottom;
+        }
         ++rows;
     }
     EXPECT_EQ(rows, 3);
+    EXPECT_EQ(bottom, 1);
 }
 
 TEST_F(CliTest, InstallsTheCommandItsManPageAndCompletion)

@@ -1,5 +1,7 @@
 #include "job.h"
 
+#include "numbertext.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,7 +183,7 @@ TEST(Redesign, HandComputedTargetsAndUnreachableFactors)
     const RedesignTarget &h = r.redesign[static_cast<std::size_t>(Target::H)];
     ASSERT_TRUE(h.reachable);
     EXPECT_NEAR(h.limit, 32.02368137708333, 1e-9);
-    EXPECT_EQ(describe(h, Units::Metric).rfind("H at most 32.0236813770", 0), 0U);
+    EXPECT_EQ(describe(h, Units::Metric), "H at most 32 cm");
     const RedesignTarget &weight = r.redesign[static_cast<std::size_t>(Target::Weight)];
     EXPECT_NEAR(weight.limit, 9.607104413125, 1e-9);
     for (const Target target :
@@ -306,9 +308,105 @@ TEST(Redesign, EveryTargetIsTheLastValueThatStillFits)
                 EXPECT_GT(beyond(target.limit) / r.strwl, 1.0);
                 break;
             }
+
+            // What people are shown: rounded toward safety by less than one step, and still
+            // within the limit when put back into the equation.
+            const RedesignTarget s = shown(target, units);
+            const std::string text = describe(target, units);
+            const double lengthStep = units == Units::Metric ? 0.1 : 0.01;
+            const auto within = [&](double exact, double rounded, double step, bool down) {
+                EXPECT_LT(std::fabs(exact - rounded), step) << exact << " shown as " << rounded;
+                EXPECT_TRUE(down ? rounded <= exact : rounded >= exact)
+                    << exact << " shown as " << rounded;
+                EXPECT_NE(text.find(numberToText(rounded)), std::string::npos) << text;
+            };
+            switch (target.target) {
+            case Target::H:
+                within(target.limit, s.limit, lengthStep, true);
+                EXPECT_TRUE(fits(Factor::HM, equation::hm(units, s.limit)));
+                break;
+            case Target::D:
+                within(target.limit, s.limit, lengthStep, true);
+                EXPECT_TRUE(fits(Factor::DM, equation::dm(units, s.limit)));
+                break;
+            case Target::A:
+                within(target.limit, s.limit, 1.0, true);
+                EXPECT_TRUE(fits(Factor::AM, equation::am(s.limit)));
+                break;
+            case Target::V:
+                within(target.limit, s.limit, lengthStep, false);
+                within(target.upper, s.upper, lengthStep, true);
+                EXPECT_LE(s.limit, s.upper);
+                EXPECT_TRUE(fits(Factor::VM, equation::vm(units, s.limit)));
+                EXPECT_TRUE(fits(Factor::VM, equation::vm(units, s.upper)));
+                break;
+            case Target::Weight:
+                within(target.limit, s.limit, 0.01, true);
+                EXPECT_LE(s.limit / r.strwl, 1.0);
+                break;
+            case Target::Frequency:
+            case Target::Coupling:
+                EXPECT_EQ(s.frequency, target.frequency);
+                EXPECT_EQ(s.coupling, target.coupling);
+                break;
+            }
         }
     }
     EXPECT_GT(reached, 300);
+}
+
+// Each shown figure is rounded toward safety at its quantity's precision: an "at most" limit
+// down, the V window inward; a figure already on a step is shown as it is.
+TEST(Redesign, ShownTargetsAreRoundedTowardSafety)
+{
+    struct Case
+    {
+        Target target;
+        Units units;
+        double limit;
+        double upper;
+        std::string text;
+    };
+    const double below273 = std::nextafter(27.3, 0.0);
+    const std::vector<Case> cases = {
+        {Target::H, Units::Metric, 38.41803252, 0, "H at most 38.4 cm"},
+        {Target::H, Units::Metric, 38.49999, 0, "H at most 38.4 cm"},
+        {Target::H, Units::Metric, 27.3, 0, "H at most 27.3 cm"},
+        {Target::H, Units::Metric, below273, 0, "H at most 27.2 cm"},
+        {Target::H, Units::Us, 12.3456, 0, "H at most 12.34 in"},
+        {Target::D, Units::Metric, 25, 0, "D at most 25 cm"},
+        {Target::D, Units::Us, 15.678, 0, "D at most 15.67 in"},
+        {Target::A, Units::Metric, 37.99, 0, "A at most 37 degrees"},
+        {Target::A, Units::Us, 38, 0, "A at most 38 degrees"},
+        {Target::Weight, Units::Metric, 5.46899, 0, "weight at most 5.46 kg"},
+        {Target::Weight, Units::Metric, 0.009, 0, "weight at most 0 kg"},
+        {Target::Weight, Units::Us, 12.345, 0, "weight at most 12.34 lb"},
+        {Target::V, Units::Metric, 21.0493583166277, 128.950641683372, "V from 21.1 to 128.9 cm"},
+        {Target::V, Units::Metric, 0, 175, "V from 0 to 175 cm"},
+        {Target::V, Units::Us, 8.123, 51.877, "V from 8.13 to 51.87 in"},
+        // Narrower than one step: only the optimum itself is shown.
+        {Target::V, Units::Metric, 74.97, 75.04, "V at 75 cm"},
+    };
+    for (const Case &c : cases) {
+        const RedesignTarget target{c.target, true, c.limit, c.upper, 0, Coupling::Good};
+        EXPECT_EQ(describe(target, c.units), c.text) << c.limit;
+    }
+}
+
+// A limit that lands on a round figure is shown as it is, and the shown figure put back into
+// the task gives an LI of exactly 1.0.
+TEST(Redesign, ALimitOnARoundFigureIsShownWhole)
+{
+    // LC 23 kg: 11.5 kg needs HM 0.5, so H at most 50 cm; every other multiplier is 1.
+    Job job = jobOf({task("Box", 11.5, 0.2, {60, 75, 0, Coupling::Good}, std::nullopt, 25.0)});
+    const TaskResult r = evaluateTask(job, job.tasks[0]);
+    const RedesignTarget &h = r.redesign[static_cast<std::size_t>(Target::H)];
+    ASSERT_TRUE(h.reachable);
+    EXPECT_EQ(describe(h, Units::Metric), "H at most 50 cm");
+    job.tasks[0].origin.h = shown(h, Units::Metric).limit;
+    const TaskResult atLimit = evaluateTask(job, job.tasks[0]);
+    ASSERT_TRUE(atLimit.li);
+    EXPECT_EQ(*atLimit.li, 1.0);
 }
 
 // --- the composite index --------------------------------------------------------------------

@@ -201,6 +201,26 @@ TEST_F(JobWindowTest, TypingAJobFromNothingGivesTheEnginesResults)
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Untitled")));
 }
 
+// The band names both schemes; a CLI that cannot be computed is named once, not twice.
+TEST_F(JobWindowTest, TheCliBandNamesEachSchemeOrOnceWhenTheyAgree)
+{
+    typeRow(0, kShelfCells);
+    auto *band = window->findChild<QLabel *>(QStringLiteral("cliBand"));
+    ASSERT_TRUE(window->document()->evaluation().job);
+    const job::JobResult &computed = *window->document()->evaluation().job;
+    ASSERT_TRUE(computed.cli);
+    EXPECT_EQ(band->text(),
+              bandName(computed.interpretation.fiveBands) + QStringLiteral(" · ")
+                  + bandName(computed.interpretation.niosh1994));
+
+    // H beyond its limit: HM is 0 and the CLI is not computable.
+    window->table()->setCurrentIndex(window->model()->index(0, ColOriginH));
+    typeCell(QStringLiteral("70"), Qt::Key_Return);
+    ASSERT_TRUE(window->document()->evaluation().job);
+    ASSERT_FALSE(window->document()->evaluation().job->cli);
+    EXPECT_EQ(band->text(), QStringLiteral("not computable"));
+}
+
 TEST_F(JobWindowTest, AnInvalidCellIsMarkedExplainedAndKeptAsTyped)
 {
     typeRow(0, kShelfCells);

@@ -485,8 +485,10 @@ void JobWindow::refresh(bool)
         m_cli->setToolTip(
             result.cli ? numberText(*result.cli)
                        : QStringLiteral("Lower bound: %1").arg(indexText(result.cliLowerBound)));
-        m_cliBand->setText(bandName(result.interpretation.fiveBands) + QStringLiteral(" · ")
-                           + bandName(result.interpretation.niosh1994));
+        // Both schemes name a missing CLI alike: say it once.
+        const QString five = bandName(result.interpretation.fiveBands);
+        const QString niosh = bandName(result.interpretation.niosh1994);
+        m_cliBand->setText(five == niosh ? five : five + QStringLiteral(" · ") + niosh);
         QPalette palette = m_cliBand->palette();
         palette.setColor(QPalette::Window, bandColour(result.interpretation.fiveBands));
         palette.setColor(QPalette::WindowText, Qt::black);
