@@ -61,9 +61,12 @@ void parseAndEvaluate(benchmark::State &state)
     for ([[maybe_unused]] auto _ : state) {
         NullWriter writer;
         cli::Batch batch({}, writer);
+        const cli::CsvReader *source = nullptr;
         cli::CsvReader reader(0, [&](std::span<const std::string_view> row, std::int64_t n) {
+            batch.useFieldsUnquoted(!source->quoteSeen()); // as the program does
             batch.record(row, n);
         });
+        source = &reader;
         feed(reader);
         benchmark::DoNotOptimize(batch.summary().rows);
     }
@@ -77,9 +80,12 @@ void parseEvaluateAndFormat(benchmark::State &state)
     for ([[maybe_unused]] auto _ : state) {
         cli::CsvWriter writer(sink, ',');
         cli::Batch batch({}, writer);
+        const cli::CsvReader *source = nullptr;
         cli::CsvReader reader(0, [&](std::span<const std::string_view> row, std::int64_t n) {
+            batch.useFieldsUnquoted(!source->quoteSeen()); // as the program does
             batch.record(row, n);
         });
+        source = &reader;
         feed(reader);
         writer.finish();
     }
