@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace sarkelo::jobwin {
 namespace {
 
@@ -199,17 +202,23 @@ TEST_F(AccessibilityTest, TheTablesHeadersAndCellsAreNamedFromTheirContent)
     EXPECT_TRUE(unchecked->state().checkable && !unchecked->state().checked);
     EXPECT_EQ(cell(2, ColName)->text(QAccessible::Name), QString()) << "the new line is empty";
 
-    QList<QAccessibleInterface *> weightHeaders
-        = cell(0, ColWeight)->tableCellInterface()->columnHeaderCells();
-    ASSERT_EQ(weightHeaders.size(), 1);
-    EXPECT_EQ(weightHeaders.first()->text(QAccessible::Name), QStringLiteral("Weight (kg)"));
-    QList<QAccessibleInterface *> rowHeaders
-        = cell(2, ColName)->tableCellInterface()->rowHeaderCells();
-    ASSERT_EQ(rowHeaders.size(), 1);
-    EXPECT_EQ(rowHeaders.first()->text(QAccessible::Name), QStringLiteral("New sub-task"));
-    rowHeaders = cell(1, ColName)->tableCellInterface()->rowHeaderCells();
-    ASSERT_EQ(rowHeaders.size(), 1);
-    EXPECT_EQ(rowHeaders.first()->text(QAccessible::Name), QStringLiteral("2"));
+    // Qt 6.4 makes a new header cell interface at each call and registers it nowhere; handed to
+    // Qt's registry, it is deleted there once read.
+    const auto headerName = [](const QList<QAccessibleInterface *> &headers) {
+        QString name = headers.size() == 1 ? headers.front()->text(QAccessible::Name)
+                                           : QStringLiteral("%1 header cells").arg(headers.size());
+        for (QAccessibleInterface *header : headers) {
+            QAccessible::deleteAccessibleInterface(
+                QAccessible::registerAccessibleInterface(header));
+        }
+        return name;
+    };
+    EXPECT_EQ(headerName(cell(0, ColWeight)->tableCellInterface()->columnHeaderCells()),
+              QStringLiteral("Weight (kg)"));
+    EXPECT_EQ(headerName(cell(2, ColName)->tableCellInterface()->rowHeaderCells()),
+              QStringLiteral("New sub-task"));
+    EXPECT_EQ(headerName(cell(1, ColName)->tableCellInterface()->rowHeaderCells()),
+              QStringLiteral("2"));
 }
 
 // The questions the window asks are real message boxes here: each is looked at while it is open
