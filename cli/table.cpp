@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -38,12 +39,13 @@ void writeAll(std::FILE *out, std::string_view text)
     }
 }
 
-NumberTexts::NumberTexts()
-    : m_entries(std::size_t{1} << kIndexBits)
-{}
+NumberTexts::NumberTexts() = default;
 
 std::size_t NumberTexts::format(double value, char *out)
 {
+    if (m_entries.empty()) { // made at the first number: a table of a few rows stays small
+        m_entries.resize(std::size_t{1} << kIndexBits);
+    }
     const auto bits = std::bit_cast<std::uint64_t>(value);
     // Fibonacci hashing: the top bits of the product mix every bit of the value.
     Entry &entry = m_entries[(bits * 0x9E3779B97F4A7C15U) >> (64 - kIndexBits)];
@@ -63,7 +65,6 @@ std::size_t NumberTexts::format(double value, char *out)
 CsvWriter::CsvWriter(std::FILE *out, char separator)
     : m_out(out)
     , m_separator(separator)
-    , m_buffer(kFlushAt + kFlushAt / 4, '\0')
 {
     setSeparator(separator);
 }
@@ -82,9 +83,12 @@ char *CsvWriter::reserve(std::size_t bytes)
     if (m_buffer.size() - m_used < bytes) {
         writeAll(m_out, {m_buffer.data(), m_used});
         m_used = 0;
-        if (m_buffer.size() < bytes) {
-            m_buffer.resize(bytes);
-        }
+        // Grown as rows come, up to a little over the flush size: a writer of a few rows stays
+        // small, a long batch settles at one buffer.
+        constexpr std::size_t kLargest = kFlushAt + kFlushAt / 4;
+        const std::size_t grown
+            = std::min(std::max(m_buffer.size() * 2, std::size_t{4096}), kLargest);
+        m_buffer.resize(std::max({m_buffer.size(), grown, bytes}));
     }
     return m_buffer.data() + m_used;
 }
