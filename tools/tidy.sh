@@ -4,6 +4,9 @@
 #   tools/tidy.sh              every source of the project
 #   tools/tidy.sh FILE...      those files only; a header is checked through the sources that
 #                              include it
+#   tools/tidy.sh --since REV  the sources that changed since REV, with every header they read
+#                              (from the build's own dependency records), and a rotating quarter
+#                              of the rest; everything when the checks or the build changed
 # Fails when clang-tidy warns anywhere in the project's own code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,9 +37,66 @@ for file in "${known[@]}"; do
     in_db[$file]=1
 done
 
+# The sources whose text, or the text of any project header they read, changed since $1. The
+# build's dependency records name every header a source read, through other headers too, so a
+# change deep in a header reaches each source that sees it.
+changed_sources() {
+    local since=$1 list
+    list=$(mktemp)
+    { git diff --name-only "$since" -- && git ls-files --others --exclude-standard; } \
+        | sort -u >"$list"
+    # A change to the checks, to this script or to how the build compiles can change any finding.
+    if grep -qE '^(\.clang-tidy|tools/tidy\.sh|CMakeLists\.txt|.*/CMakeLists\.txt|cmake/.*)$' "$list"; then
+        printf '%s\n' "${known[@]}"
+    else
+        # `ninja -t deps` lists each object with the files it read, its source first; paths are
+        # relative to build/ or absolute.
+        (cd build && ninja -t deps) | awk -v root="$root/" -v list="$list" '
+            BEGIN { while ((getline line < list) > 0) changed[line] = 1 }
+            function project(path) {
+                sub(/^\.\.\//, "", path)
+                if (index(path, root) == 1) path = substr(path, length(root) + 1)
+                return path
+            }
+            /^[^ ]/ { source = ""; next }
+            /^    / {
+                path = project(substr($0, 5))
+                if (source == "") { source = path; seen[source] = 1 }
+                if (path in changed) hit[source] = 1
+            }
+            END {
+                for (s in hit) print root s
+                # A source the build has not recorded yet counts as changed.
+                while ((getline line < list) > 0) if (line ~ /\.(cpp|cc|cxx)$/ && !(line in seen)) print root line
+            }'
+    fi
+    rm -f "$list"
+}
+
 sources=()
 if [ $# -eq 0 ]; then
     sources=("${known[@]}")
+elif [ "$1" = --since ]; then
+    since=${2:?"usage: $0 --since REV"}
+    declare -A picked=()
+    while IFS= read -r file; do
+        [ -n "${in_db[$file]:-}" ] && picked[$file]=1
+    done < <(changed_sources "$since")
+    # Every run also checks a quarter of the unchanged sources, a different quarter as the history
+    # grows, so that the whole tree keeps being checked without every run paying for all of it.
+    turn=$(($(git rev-list --count --first-parent HEAD) % 4))
+    index=0
+    rotated=0
+    for file in "${known[@]}"; do
+        if [ -z "${picked[$file]:-}" ] && [ $((index % 4)) -eq "$turn" ]; then
+            picked[$file]=1
+            rotated=$((rotated + 1))
+        fi
+        index=$((index + 1))
+    done
+    sources=("${!picked[@]}")
+    echo "clang-tidy: $((${#sources[@]} - rotated)) sources changed since $since, $rotated more in" \
+        "this run's turn, of ${#known[@]}"
 else
     for argument in "$@"; do
         file=$(realpath -m -- "$argument")
