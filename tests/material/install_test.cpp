@@ -151,31 +151,50 @@ TEST_F(InstallTest, MetainfoValidatesAndLaunchesTheDesktopEntry)
     EXPECT_EQ(releases.front(), QStringLiteral(SARKELO_VERSION));
 }
 
-TEST_F(InstallTest, ManualPageRendersCleanlyWithTheVersionAndTheManualsPlace)
+// Each program's manual page, as `man` would show it: no groff warning, the program's one-line
+// description, the version, and what the page points the reader to.
+TEST_F(InstallTest, ManualPagesRenderCleanlyWithTheVersionAndWhatTheyPointTo)
 {
-    const QString page = installed(QStringLiteral("share/man/man1/sarkelo.1.gz"));
-    ASSERT_TRUE(QFileInfo::exists(page));
-    QTemporaryFile source;
-    ASSERT_TRUE(source.open());
-    source.write(runTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), page}).toUtf8());
-    source.flush();
-
-    QProcess groff;
-    groff.start(QStringLiteral("groff"),
-                {QStringLiteral("-man"),
-                 QStringLiteral("-Tutf8"),
-                 QStringLiteral("-ww"),
-                 QStringLiteral("-P-cbou"),
-                 source.fileName()});
-    ASSERT_TRUE(groff.waitForFinished(60000));
-    EXPECT_EQ(groff.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(groff.readAllStandardError()), QString()) << "groff warned";
-    const QString text = QString::fromUtf8(groff.readAllStandardOutput()).simplified();
-    for (const QString &expected :
+    const struct
+    {
+        QString page;
+        QStringList expected;
+    } pages[] = {
+        {QStringLiteral("sarkelo.1.gz"),
          {QStringLiteral("sarkelo - calculator for the revised NIOSH lifting equation"),
-          QStringLiteral("Sarkelo " SARKELO_VERSION),
-          QStringLiteral("lib/sarkelo/Sarkelo.pdf")}) {
-        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+          QStringLiteral("lib/sarkelo/Sarkelo.pdf")}},
+        {QStringLiteral("sarkelo-cli.1.gz"),
+         {QStringLiteral("sarkelo-cli - assess lifting jobs and task lists")}},
+        {QStringLiteral("sarkelo-job.1.gz"),
+         {QStringLiteral("sarkelo-job - assess whole lifting jobs"),
+          QStringLiteral("lib/sarkelo/SarkeloJobAnalysis.pdf"),
+          QStringLiteral("Ctrl+Shift+S"),
+          QStringLiteral("sarkelo-cli(1)")}},
+    };
+    for (const auto &[name, expected] : pages) {
+        SCOPED_TRACE(name.toStdString());
+        const QString page = installed(QStringLiteral("share/man/man1/") + name);
+        ASSERT_TRUE(QFileInfo::exists(page));
+        QTemporaryFile source;
+        ASSERT_TRUE(source.open());
+        source.write(runTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), page}).toUtf8());
+        source.flush();
+
+        QProcess groff;
+        groff.start(QStringLiteral("groff"),
+                    {QStringLiteral("-man"),
+                     QStringLiteral("-Tutf8"),
+                     QStringLiteral("-ww"),
+                     QStringLiteral("-P-cbou"),
+                     source.fileName()});
+        ASSERT_TRUE(groff.waitForFinished(60000));
+        EXPECT_EQ(groff.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(groff.readAllStandardError()), QString()) << "groff warned";
+        const QString text = QString::fromUtf8(groff.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("Sarkelo " SARKELO_VERSION)));
+        for (const QString &line : expected) {
+            EXPECT_TRUE(text.contains(line)) << line.toStdString();
+        }
     }
 }
 
@@ -204,6 +223,7 @@ TEST(DebianPackage, HoldsTheInstalledLayoutUnderUsr)
           QStringLiteral("./usr/share/man/man1/sarkelo.1.gz"),
           QStringLiteral("./usr/bin/sarkelo-cli"),
           QStringLiteral("./usr/share/man/man1/sarkelo-cli.1.gz"),
+          QStringLiteral("./usr/share/man/man1/sarkelo-job.1.gz"),
           QStringLiteral("./usr/share/bash-completion/completions/sarkelo-cli"),
           QStringLiteral("./usr/share/icons/hicolor/48x48/apps/sarkelo.png"),
           QStringLiteral("./usr/share/icons/hicolor/48x48/apps/sarkelo-job.png"),
