@@ -20,8 +20,10 @@ for entry in "${targets[@]}"; do
         exit 1
     fi
     mkdir -p "$work/$target"
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len="$length"
-             -print_final_stats=1 -artifact_prefix="$work/$target-")
+    # Memory growth is a fault as much as a crash: an input that makes a reader hold far more
+    # than it read, or ask for one huge block at once, fails the run with that input kept.
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=1536 -malloc_limit_mb=256
+             -max_len="$length" -print_final_stats=1 -artifact_prefix="$work/$target-")
     [ -f "$here/${target%_fuzz}.dict" ] && options+=(-dict="$here/${target%_fuzz}.dict")
     echo "== fuzzing $target for $seconds s"
     if ! "$bin/$target" "${options[@]}" "$work/$target" "$here/corpus/$target" \
@@ -30,6 +32,6 @@ for entry in "${targets[@]}"; do
         echo "$target failed; inputs that failed: $(ls "$work"/"$target"-* 2>/dev/null)" >&2
         exit 1
     fi
-    grep -E '^(stat::number_of_executed_units|Done)' "$work/$target.log" || true
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done)' "$work/$target.log" || true
 done
 rm -rf "$work"
