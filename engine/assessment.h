@@ -10,8 +10,10 @@
 //
 // The fields, options and pages that differ only in data are rows of tables in assessment.cpp:
 // each event procedure is written once and looks up its row (the copy rule of the six factors,
-// the four measured factors with their limits, choices and enabled flags, the start-up
-// selections, the two directions of the frequency step).
+// the four measured factors with their limits, choices and enabled flags, the options the
+// frequency and coupling look-ups read, the start-up selections, the two directions of the
+// frequency step). The procedure names the calculator's behaviour is told in stay only where
+// a caller names them, as one-line names over these.
 
 #include <array>
 #include <cstdint>
