@@ -4,6 +4,8 @@
 #include "numbertext.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace sarkelo {
 namespace {
@@ -73,41 +75,59 @@ constexpr std::array<OptionGroup, kOptionCount> kGroups
 static_assert(!kFieldNames.back().empty() && !kOptionNames.back().empty()
               && !kControlNames.back().empty());
 
+// The six factors in the equation's order, each page's multiplier field and the summary label
+// that copies it. RWL multiplies the labels in this order, then the load constant.
+struct FactorFields
+{
+    Field multiplier;
+    Field summary;
+};
+
+constexpr std::array<FactorFields, equation::kFactorCount> kFactorFields = {{
+    {Field::txtFrame1HM, Field::lblHM},
+    {Field::txtFrame2VM, Field::lblVM},
+    {Field::txtFrame3DM, Field::lblDM},
+    {Field::txtFrame4AM, Field::lblAM},
+    {Field::txtFrame5FM, Field::lblFM},
+    {Field::txtFrame6CM, Field::lblCM},
+}};
+
 struct Choice
 {
     std::string_view multiplier;
     std::string_view measurement;
 };
 
-// One row per measured factor (pages 1 to 4). The choice texts are fixed values, not results of
-// the formula: a practitioner reading "Fair" expects the published band value.
+using Limit = double equation::UnitSystem::*;
+using Formula = double (*)(double);
+
+// One row per measured factor (pages 1 to 4), in centimetres and degrees: the metric limits and
+// formulas of the equation. The choice texts are fixed values, not results of the formula: a
+// practitioner reading "Fair" expects the published band value.
 struct MeasuredFactor
 {
     Field measurement;
-    Field multiplier;
     Option exact;
     Option general;
     Option firstChoice; // Good; Fair and Poor follow it
-    bool
-        hasLowerBound; // below the equation's lower limit the multiplier is "1" without the formula
-    std::string_view limitText;
+    Limit lowerLimit;   // below it the multiplier is "1" without the formula; none when null
+    Limit upperLimit;   // beyond it a warning, and the measurement is set to the limit
+    Formula formula;
     std::string_view limitMessage;
-    equation::Factor factor;
     std::array<Choice, 3> choices;
     std::array<Control, 4> exactSide; // Control::Count pads pages without a unit label
     std::array<Control, 5> generalSide;
 };
 
-const std::array<MeasuredFactor, 4> kMeasured = {{
+constexpr std::array<MeasuredFactor, 4> kMeasured = {{
     {Field::txtFrame1HL,
-     Field::txtFrame1HM,
      Option::optFrame1Exact,
      Option::optFrame1General,
      Option::optFrame1Option1,
-     true,
-     "63",
+     &equation::UnitSystem::horizontalMin,
+     &equation::UnitSystem::horizontalMax,
+     [](double h) { return equation::horizontalFormula(equation::Units::Metric, h); },
      "The Horizontal Location must be less than or equal to 63 cm",
-     equation::Factor::HM,
      {{{"1", "25"}, {"0.793", "31.5"}, {"0.396", "63"}}},
      {Control::Frame1Exact, Control::txtFrame1HL, Control::lblFrame1HL, Control::lblFrame1cm},
      {Control::Frame1General,
@@ -116,14 +136,13 @@ const std::array<MeasuredFactor, 4> kMeasured = {{
       Control::optFrame1Option3,
       Control::picFrame1}},
     {Field::txtFrame2VL,
-     Field::txtFrame2VM,
      Option::optFrame2Exact,
      Option::optFrame2General,
      Option::optFrame2Option1,
-     false,
-     "175",
+     nullptr,
+     &equation::UnitSystem::verticalMax,
+     [](double v) { return equation::verticalFormula(equation::Units::Metric, v); },
      "The Vertical Location must be less than or equal to 175 cm",
-     equation::Factor::VM,
      {{{"1", "75"}, {"0.962", "87.5"}, {"0.7", "175"}}},
      {Control::Frame2Exact, Control::txtFrame2VL, Control::lblFrame2VL, Control::Count},
      {Control::Frame2General,
@@ -132,14 +151,13 @@ const std::array<MeasuredFactor, 4> kMeasured = {{
       Control::optFrame2Option3,
       Control::picFrame2}},
     {Field::txtFrame3VTDV,
-     Field::txtFrame3DM,
      Option::optFrame3Exact,
      Option::optFrame3General,
      Option::optFrame3Option1,
-     true,
-     "175",
+     &equation::UnitSystem::distanceMin,
+     &equation::UnitSystem::distanceMax,
+     [](double d) { return equation::distanceFormula(equation::Units::Metric, d); },
      "The Vertical Travel Distance Variable must be less than or equal to 175 cm",
-     equation::Factor::DM,
      {{{"1", "25"}, {"0.871", "87.5"}, {"0.845", "175"}}},
      {Control::Frame3Exact, Control::txtFrame3VTDV, Control::lblFrame3VTDV, Control::Count},
      {Control::Frame3General,
@@ -148,14 +166,13 @@ const std::array<MeasuredFactor, 4> kMeasured = {{
       Control::optFrame3Option3,
       Control::picFrame3}},
     {Field::txtFrame4AA,
-     Field::txtFrame4AM,
      Option::optFrame4Exact,
      Option::optFrame4General,
      Option::optFrame4Option1,
-     false,
-     "135",
+     nullptr,
+     &equation::UnitSystem::asymmetricMax,
+     &equation::asymmetricFormula,
      "The Asymmetric Angle must be less than or equal to 135\xC2\xB0",
-     equation::Factor::AM,
      {{{"1", "0"}, {"0.784", "67.5"}, {"0.568", "135"}}},
      {Control::Frame4Exact, Control::txtFrame4AA, Control::lblFrame4AA, Control::Count},
      {Control::Frame4General,
@@ -165,45 +182,14 @@ const std::array<MeasuredFactor, 4> kMeasured = {{
       Control::picFrame4}},
 }};
 
-// The calculator measures in centimetres: the metric limits and formulas of the equation.
-double lowerLimit(equation::Factor factor)
-{
-    const equation::UnitSystem &metric = equation::unitSystem(equation::Units::Metric);
-    return factor == equation::Factor::HM ? metric.horizontalMin : metric.distanceMin;
-}
-
-double upperLimit(equation::Factor factor)
-{
-    const equation::UnitSystem &metric = equation::unitSystem(equation::Units::Metric);
-    switch (factor) {
-    case equation::Factor::HM:
-        return metric.horizontalMax;
-    case equation::Factor::VM:
-        return metric.verticalMax;
-    case equation::Factor::DM:
-        return metric.distanceMax;
-    default:
-        return metric.asymmetricMax;
-    }
-}
-
-double formula(equation::Factor factor, double value)
-{
-    switch (factor) {
-    case equation::Factor::HM:
-        return equation::horizontalFormula(equation::Units::Metric, value);
-    case equation::Factor::VM:
-        return equation::verticalFormula(equation::Units::Metric, value);
-    case equation::Factor::DM:
-        return equation::distanceFormula(equation::Units::Metric, value);
-    default:
-        return equation::asymmetricFormula(value);
-    }
-}
-
 const MeasuredFactor &measured(int page)
 {
     return kMeasured[static_cast<std::size_t>(page - 1)];
+}
+
+Field multiplierOf(int page)
+{
+    return kFactorFields[static_cast<std::size_t>(page - 1)].multiplier;
 }
 
 // The page (1..4) whose measurement field this is, or 0.
@@ -216,6 +202,40 @@ int measuredPageOf(Field field)
     }
     return 0;
 }
+
+struct ChoicePlace
+{
+    int page = 0; // 0: the option is not an approximation choice
+    int choice = 0;
+};
+
+ChoicePlace choicePlaceOf(Option option)
+{
+    for (int page = 1; page <= 4; ++page) {
+        const int choice = index(option) - index(measured(page).firstChoice);
+        if (choice >= 0 && choice < 3) {
+            return {page, choice};
+        }
+    }
+    return {};
+}
+
+// The order of the selections at start-up, after the four pages have been switched to Exact
+// mode directly: the first state arises from their click procedures, not from a table of values.
+constexpr std::array<Option, 12> kStartupSelections = {
+    Option::optFrame5Short,
+    Option::optFrame5Stooping,
+    Option::optFrame6Good,
+    Option::optFrame6Stooping,
+    Option::optFrame1Exact,
+    Option::optFrame2Exact,
+    Option::optFrame3Exact,
+    Option::optFrame4Exact,
+    Option::optFrame1Option1,
+    Option::optFrame2Option1,
+    Option::optFrame3Option1,
+    Option::optFrame4Option1,
+};
 
 // The frequency texts of the spinner, one per row of the equation's frequency table.
 constexpr std::array<std::string_view, equation::kFrequencyRows> kFrequencySeries = {"<=0.2",
@@ -237,14 +257,71 @@ constexpr std::array<std::string_view, equation::kFrequencyRows> kFrequencySerie
                                                                                      "15",
                                                                                      ">15"};
 
-bool isDigitCode(std::uint16_t code)
+// One step of the spinner works on the frequency text alone, by the same tests in both
+// directions: the end it stops at, the fixed text at the other end, the two numbers whose
+// neighbour is not one away, and then whole steps from 1 on.
+struct FrequencyStepRule
 {
-    return code >= '0' && code <= '9';
+    std::string_view stopsAt;
+    std::string_view otherEnd;
+    std::string_view besideOtherEnd;
+    std::array<std::pair<double, std::string_view>, 2> irregular;
+    double wholeStep;
+    // A text that is not a number fails the first numeric test, and a failed test lets its step
+    // run: up writes that step's fixed text; down's first numeric step computes from the number
+    // and so writes nothing.
+    bool unreadableTakesFirstStep;
+};
+
+// Indexed by FrequencyStep; the texts are the series' own, spelled out as a reader checks them.
+constexpr std::array<FrequencyStepRule, 2> kFrequencySteps = {{
+    {">15", "<=0.2", "0.5", {{{0.5, "1"}, {15.0, ">15"}}}, 1.0, true},
+    {"<=0.2", ">15", "15", {{{1.0, "0.5"}, {0.5, "<=0.2"}}}, -1.0, false},
+}};
+
+// The options the look-ups read, in the order they are tested: the first selected one counts,
+// and with none selected nothing is written.
+constexpr std::array<std::pair<Option, equation::Duration>, 3> kDurations = {{
+    {Option::optFrame5Short, equation::Duration::Short},
+    {Option::optFrame5Medium, equation::Duration::Moderate},
+    {Option::optFrame5Long, equation::Duration::Long},
+}};
+constexpr std::array<std::pair<Option, equation::Coupling>, 3> kCouplings = {{
+    {Option::optFrame6Good, equation::Coupling::Good},
+    {Option::optFrame6Fair, equation::Coupling::Fair},
+    {Option::optFrame6Poor, equation::Coupling::Poor},
+}};
+constexpr std::array<std::pair<Option, bool>, 2> kCouplingLocations = {{
+    {Option::optFrame6Stooping, true},
+    {Option::optFrame6NotStooping, false},
+}};
+
+template<typename Value, std::size_t Count>
+std::optional<Value> firstSelected(const Assessment &assessment,
+                                   const std::array<std::pair<Option, Value>, Count> &options)
+{
+    for (const auto &[option, value] : options) {
+        if (assessment.isSelected(option)) {
+            return value;
+        }
+    }
+    return std::nullopt;
 }
 
 constexpr std::uint16_t kBackspace = 8;
 constexpr std::uint16_t kEnter = 13;
 constexpr std::uint16_t kPoint = '.';
+
+// The numeric entry rules: digits, backspace, and one decimal point in the text the rule reads;
+// Enter where the field takes it. Without a text to read every key is refused.
+bool numericKeyPasses(std::uint16_t code, const std::string *text, bool takesEnter)
+{
+    if (text == nullptr || (code == kPoint && text->find('.') != std::string::npos)) {
+        return false;
+    }
+    return code == kPoint || (code >= '0' && code <= '9') || code == kBackspace
+           || (takesEnter && code == kEnter);
+}
 
 } // namespace
 
@@ -268,13 +345,18 @@ OptionGroup groupOf(Option option)
     return kGroups[static_cast<std::size_t>(index(option))];
 }
 
+bool takesTypedNumbers(Field field)
+{
+    return field == Field::txtWeightHandled || measuredPageOf(field) != 0;
+}
+
 Assessment::Assessment(AssessmentHost &host)
     : m_host(host)
 {
     m_enabled.fill(true);
     m_texts[index(Field::lblLC)]
         = numberToText(equation::unitSystem(equation::Units::Metric).loadConstant);
-    m_texts[index(Field::txtFrame5Frequency)] = "<=0.2";
+    m_texts[index(Field::txtFrame5Frequency)] = kFrequencySeries.front();
 }
 
 const std::string &Assessment::text(Field field) const
@@ -302,63 +384,24 @@ std::int32_t Assessment::rememberedMeasurement(int page) const
     return page >= 1 && page <= 4 ? m_remembered[static_cast<std::size_t>(page - 1)] : 0;
 }
 
-// --- generic entry points --------------------------------------------------------------------
-
-void Assessment::setText(Field field, std::string text)
+void Assessment::setEnabled(Control control, bool enabled)
 {
-    std::string &held = m_texts[static_cast<std::size_t>(index(field))];
-    // An identical text would recompute identical results: skip the chain and the notification.
-    if (held == text) {
+    if (control == Control::Count) {
         return;
     }
-    held = std::move(text);
-    m_host.fieldChanged(field);
+    bool &held = m_enabled[static_cast<std::size_t>(index(control))];
+    if (held != enabled) {
+        held = enabled;
+        m_host.enabledChanged(control);
+    }
+}
 
-    switch (field) {
-    case Field::txtFrame1HM:
-        txtFrame1HM_Change();
-        break;
-    case Field::txtFrame2VM:
-        txtFrame2VM_Change();
-        break;
-    case Field::txtFrame3DM:
-        txtFrame3DM_Change();
-        break;
-    case Field::txtFrame4AM:
-        txtFrame4AM_Change();
-        break;
-    case Field::txtFrame5FM:
-        txtFrame5FM_Change();
-        break;
-    case Field::txtFrame6CM:
-        txtFrame6CM_Change();
-        break;
-    case Field::lblHM:
-        lblHM_Change();
-        break;
-    case Field::lblVM:
-        lblVM_Change();
-        break;
-    case Field::lblDM:
-        lblDM_Change();
-        break;
-    case Field::lblAM:
-        lblAM_Change();
-        break;
-    case Field::lblFM:
-        lblFM_Change();
-        break;
-    case Field::lblCM:
-        lblCM_Change();
-        break;
-    case Field::txtWeightHandled:
-        txtWeightHandled_Change();
-        break;
-    case Field::txtFrame5Frequency:
-        txtFrame5Frequency_Change();
-        break;
-    default:
-        break;
+void Assessment::setPageVisible(int page, bool visible)
+{
+    bool &held = m_pageVisible[static_cast<std::size_t>(page - 1)];
+    if (held != visible) {
+        held = visible;
+        m_host.pageVisibilityChanged(page);
     }
 }
 
@@ -369,6 +412,20 @@ void Assessment::setSelected(Option option, bool selected)
         held = selected;
         m_host.selectionChanged(option);
     }
+}
+
+// --- events ----------------------------------------------------------------------------------
+
+void Assessment::setText(Field field, std::string text)
+{
+    std::string &held = m_texts[static_cast<std::size_t>(index(field))];
+    // An identical text would recompute identical results: skip the chain and the notification.
+    if (held == text) {
+        return;
+    }
+    held = std::move(text);
+    m_host.fieldChanged(field);
+    runChangeProcedure(field);
 }
 
 void Assessment::select(Option option)
@@ -391,29 +448,57 @@ void Assessment::click(Option option)
     }
     // Only the choices of pages 1 to 4 are ever disabled; each has a Control of its own name,
     // listed after the page's General frame.
-    for (int page = 1; page <= 4; ++page) {
-        const MeasuredFactor &factor = measured(page);
-        const int choice = index(option) - index(factor.firstChoice);
-        if (choice >= 0 && choice < 3 && !isEnabled(factor.generalSide[1 + choice])) {
-            return;
-        }
+    const ChoicePlace place = choicePlaceOf(option);
+    const auto flag = static_cast<std::size_t>(place.choice) + 1;
+    if (place.page != 0 && !isEnabled(measured(place.page).generalSide[flag])) {
+        return;
     }
     select(option);
 }
 
-void Assessment::keyPress(Field field, std::uint16_t &code)
+bool Assessment::acceptKey(Field field, std::uint16_t code)
 {
     if (field == Field::txtWeightHandled) {
-        txtWeightHandled_KeyPress(code);
-    } else if (const int page = measuredPageOf(field)) {
-        measurementKeyPress(page, code);
+        // The weight reads its own text and takes no Enter.
+        return numericKeyPasses(code, &text(field), false);
     }
+    const int page = measuredPageOf(field);
+    if (page == 0) {
+        return true;
+    }
+    if (!numericFilterPasses(code)) {
+        return false;
+    }
+    if (code == kEnter) {
+        calculateMeasured(page);
+        // The single-line field never receives the Enter character.
+        return false;
+    }
+    return true;
+}
+
+// The field receiving the key is read for every key; when it cannot be read the test counts as
+// passed and the key is discarded.
+bool Assessment::numericFilterPasses(std::uint16_t code) const
+{
+    const auto active = m_host.activeField();
+    return numericKeyPasses(code, active ? &text(*active) : nullptr, true);
+}
+
+bool Assessment::FilterNumericKey(std::uint16_t &code)
+{
+    const bool passes = numericFilterPasses(code);
+    if (!passes) {
+        code = 0;
+    }
+    return passes;
 }
 
 void Assessment::lostFocus(Field field)
 {
     if (field == Field::txtWeightHandled) {
-        txtWeightHandled_LostFocus();
+        // Back to the first character: a long weight scrolls back to its start.
+        m_host.setSelectionStart(field, 0);
     } else if (const int page = measuredPageOf(field)) {
         calculateMeasured(page);
     }
@@ -428,160 +513,126 @@ void Assessment::selectTab(int tab)
     TabStrip1_Click();
 }
 
-void Assessment::runClickProcedure(Option option)
+void Assessment::TabStrip1_Click()
 {
-    using Procedure = void (Assessment::*)();
-    static constexpr std::array<Procedure, kOptionCount> kProcedures
-        = {&Assessment::optFrame1Exact_Click,       &Assessment::optFrame1General_Click,
-           &Assessment::optFrame1Option1_Click,     &Assessment::optFrame1Option2_Click,
-           &Assessment::optFrame1Option3_Click,     &Assessment::optFrame2Exact_Click,
-           &Assessment::optFrame2General_Click,     &Assessment::optFrame2Option1_Click,
-           &Assessment::optFrame2Option2_Click,     &Assessment::optFrame2Option3_Click,
-           &Assessment::optFrame3Exact_Click,       &Assessment::optFrame3General_Click,
-           &Assessment::optFrame3Option1_Click,     &Assessment::optFrame3Option2_Click,
-           &Assessment::optFrame3Option3_Click,     &Assessment::optFrame4Exact_Click,
-           &Assessment::optFrame4General_Click,     &Assessment::optFrame4Option1_Click,
-           &Assessment::optFrame4Option2_Click,     &Assessment::optFrame4Option3_Click,
-           &Assessment::optFrame5Short_Click,       &Assessment::optFrame5Medium_Click,
-           &Assessment::optFrame5Long_Click,        &Assessment::optFrame5Stooping_Click,
-           &Assessment::optFrame5NotStooping_Click, &Assessment::optFrame6Good_Click,
-           &Assessment::optFrame6Fair_Click,        &Assessment::optFrame6Poor_Click,
-           &Assessment::optFrame6Stooping_Click,    &Assessment::optFrame6NotStooping_Click};
-    (this->*kProcedures[static_cast<std::size_t>(index(option))])();
+    for (int page = 1; page <= kPageCount; ++page) {
+        setPageVisible(page, page == m_selectedTab);
+    }
+    for (int page = 1; page <= 4; ++page) {
+        if (page == m_selectedTab && isSelected(measured(page).exact)) {
+            m_host.setFocus(measured(page).measurement);
+        }
+    }
 }
 
-void Assessment::setEnabled(Control control, bool enabled)
+// The spinner's own counter is not used: a step works on the frequency text alone.
+void Assessment::stepFrequency(FrequencyStep step)
 {
-    if (control == Control::Count) {
+    const FrequencyStepRule &rule = kFrequencySteps[static_cast<std::size_t>(step)];
+    const std::string &frequency = text(Field::txtFrame5Frequency);
+    if (frequency == rule.stopsAt) {
         return;
     }
-    bool &held = m_enabled[static_cast<std::size_t>(index(control))];
-    if (held != enabled) {
-        held = enabled;
-        m_host.enabledChanged(control);
+    if (frequency == rule.otherEnd) {
+        setText(Field::txtFrame5Frequency, std::string(rule.besideOtherEnd));
+        return;
+    }
+    const auto number = textToNumber(frequency);
+    if (!number) {
+        if (rule.unreadableTakesFirstStep) {
+            setText(Field::txtFrame5Frequency, std::string(rule.irregular.front().second));
+        }
+        return;
+    }
+    for (const auto &[from, to] : rule.irregular) {
+        if (*number == from) {
+            setText(Field::txtFrame5Frequency, std::string(to));
+            return;
+        }
+    }
+    if (*number >= 1.0) {
+        const double next = *number + rule.wholeStep;
+        if (std::isfinite(next)) {
+            setText(Field::txtFrame5Frequency, numberToText(next));
+        }
     }
 }
-
-void Assessment::setPageVisible(int page, bool visible)
-{
-    bool &held = m_pageVisible[static_cast<std::size_t>(page - 1)];
-    if (held != visible) {
-        held = visible;
-        m_host.pageVisibilityChanged(page);
-    }
-}
-
-// --- start-up -------------------------------------------------------------------------------
 
 // Not a table of values: the first state arises from the procedures themselves, in this order.
 void Assessment::ApplyStartupDefaults()
 {
-    optFrame1Exact_Click();
-    optFrame2Exact_Click();
-    optFrame3Exact_Click();
-    optFrame4Exact_Click();
-    select(Option::optFrame5Short);
-    select(Option::optFrame5Stooping);
-    select(Option::optFrame6Good);
-    select(Option::optFrame6Stooping);
     for (int page = 1; page <= 4; ++page) {
-        select(measured(page).exact);
+        switchToExact(page);
     }
-    for (int page = 1; page <= 4; ++page) {
-        select(measured(page).firstChoice);
+    for (const Option option : kStartupSelections) {
+        select(option);
     }
     setPageVisible(1, true);
     CalculateFM();
     CalculateCM();
 }
 
-// --- result chain ---------------------------------------------------------------------------
+// --- what a write and a click set off ---------------------------------------------------------
 
-void Assessment::txtFrame1HM_Change()
+// A multiplier is copied into its summary label; every write of a summary label runs RWL and
+// then LI, whether or not RWL changed; the weight runs LI alone; the frequency its look-up.
+void Assessment::runChangeProcedure(Field field)
 {
-    setText(Field::lblHM, text(Field::txtFrame1HM));
-}
-
-void Assessment::txtFrame2VM_Change()
-{
-    setText(Field::lblVM, text(Field::txtFrame2VM));
-}
-
-void Assessment::txtFrame3DM_Change()
-{
-    setText(Field::lblDM, text(Field::txtFrame3DM));
-}
-
-void Assessment::txtFrame4AM_Change()
-{
-    setText(Field::lblAM, text(Field::txtFrame4AM));
-}
-
-void Assessment::txtFrame5FM_Change()
-{
-    setText(Field::lblFM, text(Field::txtFrame5FM));
-}
-
-void Assessment::txtFrame6CM_Change()
-{
-    setText(Field::lblCM, text(Field::txtFrame6CM));
-}
-
-void Assessment::lblHM_Change()
-{
-    summaryLabelChanged();
-}
-
-void Assessment::lblVM_Change()
-{
-    summaryLabelChanged();
-}
-
-void Assessment::lblDM_Change()
-{
-    summaryLabelChanged();
-}
-
-void Assessment::lblAM_Change()
-{
-    summaryLabelChanged();
-}
-
-void Assessment::lblFM_Change()
-{
-    summaryLabelChanged();
-}
-
-void Assessment::lblCM_Change()
-{
-    summaryLabelChanged();
-}
-
-// Every write of a summary label runs both steps, whether or not RWL changed.
-void Assessment::summaryLabelChanged()
-{
-    CalculateRWL();
-    updateLiftingIndex();
-}
-
-void Assessment::CalculateRWL()
-{
-    static constexpr std::array<Field, 7> kFactors = {Field::lblHM,
-                                                      Field::lblVM,
-                                                      Field::lblDM,
-                                                      Field::lblAM,
-                                                      Field::lblFM,
-                                                      Field::lblCM,
-                                                      Field::lblLC};
-    for (std::size_t i = 0; i < 6; ++i) {
-        if (text(kFactors[i]).empty()) {
+    if (field == Field::txtWeightHandled) {
+        updateLiftingIndex();
+        return;
+    }
+    if (field == Field::txtFrame5Frequency) {
+        CalculateFM();
+        return;
+    }
+    for (const FactorFields &factor : kFactorFields) {
+        if (field == factor.multiplier) {
+            setText(factor.summary, text(field));
+            return;
+        }
+        if (field == factor.summary) {
+            CalculateRWL();
+            updateLiftingIndex();
             return;
         }
     }
+}
+
+void Assessment::runClickProcedure(Option option)
+{
+    if (const ChoicePlace place = choicePlaceOf(option); place.page != 0) {
+        applyChoice(place.page, place.choice);
+        return;
+    }
+    for (int page = 1; page <= 4; ++page) {
+        if (option == measured(page).exact) {
+            switchToExact(page);
+            return;
+        }
+        if (option == measured(page).general) {
+            switchToGeneral(page);
+            return;
+        }
+    }
+    const OptionGroup group = groupOf(option);
+    if (group == OptionGroup::Frame5Duration || group == OptionGroup::Frame5Location) {
+        CalculateFM();
+    } else {
+        CalculateCM();
+    }
+}
+
+// --- result chain ---------------------------------------------------------------------------
+
+void Assessment::CalculateRWL()
+{
     equation::Multipliers multipliers{};
     for (std::size_t i = 0; i < multipliers.size(); ++i) {
-        const auto factor = textToNumber(text(kFactors[i]));
-        if (!factor) {
+        const std::string &summary = text(kFactorFields[i].summary);
+        const auto factor = textToNumber(summary);
+        // An empty label and one that is not a number both leave RWL as it is.
+        if (summary.empty() || !factor) {
             return;
         }
         multipliers[i] = *factor;
@@ -596,11 +647,6 @@ void Assessment::CalculateRWL()
         return;
     }
     setText(Field::lblRWLResult, numberToText(product));
-}
-
-void Assessment::txtWeightHandled_Change()
-{
-    updateLiftingIndex();
 }
 
 // LI is either the quotient of the weight and the RWL as shown, or empty: a figure left over
@@ -637,6 +683,7 @@ void Assessment::calculateMeasured(int page)
         return;
     }
     const MeasuredFactor &factor = measured(page);
+    const equation::UnitSystem &metric = equation::unitSystem(equation::Units::Metric);
     const std::string &measurement = text(factor.measurement);
     if (measurement.empty()) {
         return;
@@ -644,60 +691,18 @@ void Assessment::calculateMeasured(int page)
     // A text that is not a number fails the first test that reads it, and a failed test lets
     // the guarded steps run.
     const auto value = textToNumber(measurement);
-    if (factor.hasLowerBound && (!value || *value < lowerLimit(factor.factor))) {
-        setText(factor.multiplier, "1");
+    if (factor.lowerLimit != nullptr && (!value || *value < metric.*factor.lowerLimit)) {
+        setText(multiplierOf(page), "1");
         return;
     }
-    if (!value || *value > upperLimit(factor.factor)) {
+    if (!value || *value > metric.*factor.upperLimit) {
         showWarning(factor.limitMessage);
-        setText(factor.measurement, std::string(factor.limitText));
+        setText(factor.measurement, numberToText(metric.*factor.upperLimit));
         TabStrip1_Click();
         return;
     }
-    setText(factor.multiplier, numberToText(formula(factor.factor, *value)));
+    setText(multiplierOf(page), numberToText(factor.formula(*value)));
 }
-
-void Assessment::CalculateHM()
-{
-    calculateMeasured(1);
-}
-
-void Assessment::CalculateVM()
-{
-    calculateMeasured(2);
-}
-
-void Assessment::CalculateDM()
-{
-    calculateMeasured(3);
-}
-
-void Assessment::CalculateAM()
-{
-    calculateMeasured(4);
-}
-
-void Assessment::txtFrame1HL_LostFocus()
-{
-    calculateMeasured(1);
-}
-
-void Assessment::txtFrame2VL_LostFocus()
-{
-    calculateMeasured(2);
-}
-
-void Assessment::txtFrame3VTDV_LostFocus()
-{
-    calculateMeasured(3);
-}
-
-void Assessment::txtFrame4AA_LostFocus()
-{
-    calculateMeasured(4);
-}
-
-// --- input modes and approximation choices --------------------------------------------------
 
 void Assessment::switchToExact(int page)
 {
@@ -739,124 +744,17 @@ void Assessment::switchToGeneral(int page)
 
 void Assessment::applyChoice(int page, int choice)
 {
-    const MeasuredFactor &factor = measured(page);
-    const Choice &values = factor.choices[static_cast<std::size_t>(choice)];
-    setText(factor.multiplier, std::string(values.multiplier));
-    setText(factor.measurement, std::string(values.measurement));
+    const Choice &values = measured(page).choices[static_cast<std::size_t>(choice)];
+    setText(multiplierOf(page), std::string(values.multiplier));
+    setText(measured(page).measurement, std::string(values.measurement));
 }
 
-void Assessment::optFrame1Exact_Click()
-{
-    switchToExact(1);
-}
-
-void Assessment::optFrame2Exact_Click()
-{
-    switchToExact(2);
-}
-
-void Assessment::optFrame3Exact_Click()
-{
-    switchToExact(3);
-}
-
-void Assessment::optFrame4Exact_Click()
-{
-    switchToExact(4);
-}
-
-void Assessment::optFrame1General_Click()
-{
-    switchToGeneral(1);
-}
-
-void Assessment::optFrame2General_Click()
-{
-    switchToGeneral(2);
-}
-
-void Assessment::optFrame3General_Click()
-{
-    switchToGeneral(3);
-}
-
-void Assessment::optFrame4General_Click()
-{
-    switchToGeneral(4);
-}
-
-void Assessment::optFrame1Option1_Click()
-{
-    applyChoice(1, 0);
-}
-
-void Assessment::optFrame1Option2_Click()
-{
-    applyChoice(1, 1);
-}
-
-void Assessment::optFrame1Option3_Click()
-{
-    applyChoice(1, 2);
-}
-
-void Assessment::optFrame2Option1_Click()
-{
-    applyChoice(2, 0);
-}
-
-void Assessment::optFrame2Option2_Click()
-{
-    applyChoice(2, 1);
-}
-
-void Assessment::optFrame2Option3_Click()
-{
-    applyChoice(2, 2);
-}
-
-void Assessment::optFrame3Option1_Click()
-{
-    applyChoice(3, 0);
-}
-
-void Assessment::optFrame3Option2_Click()
-{
-    applyChoice(3, 1);
-}
-
-void Assessment::optFrame3Option3_Click()
-{
-    applyChoice(3, 2);
-}
-
-void Assessment::optFrame4Option1_Click()
-{
-    applyChoice(4, 0);
-}
-
-void Assessment::optFrame4Option2_Click()
-{
-    applyChoice(4, 1);
-}
-
-void Assessment::optFrame4Option3_Click()
-{
-    applyChoice(4, 2);
-}
-
-// --- frequency ------------------------------------------------------------------------------
+// --- frequency and coupling look-ups --------------------------------------------------------
 
 void Assessment::CalculateFM()
 {
-    equation::Duration duration = equation::Duration::Short;
-    if (isSelected(Option::optFrame5Short)) {
-        duration = equation::Duration::Short;
-    } else if (isSelected(Option::optFrame5Medium)) {
-        duration = equation::Duration::Moderate;
-    } else if (isSelected(Option::optFrame5Long)) {
-        duration = equation::Duration::Long;
-    } else {
+    const auto duration = firstSelected(*this, kDurations);
+    if (!duration) {
         return;
     }
     // Only Stooping is consulted: with no location chosen yet the Not Stooping column applies.
@@ -865,213 +763,19 @@ void Assessment::CalculateFM()
     for (int row = 0; row < equation::kFrequencyRows; ++row) {
         if (frequency == kFrequencySeries[static_cast<std::size_t>(row)]) {
             setText(Field::txtFrame5FM,
-                    numberToText(equation::frequencyTableValue(row, duration, stooping)));
+                    numberToText(equation::frequencyTableValue(row, *duration, stooping)));
             return;
         }
     }
 }
 
-void Assessment::optFrame5Short_Click()
-{
-    CalculateFM();
-}
-
-void Assessment::optFrame5Medium_Click()
-{
-    CalculateFM();
-}
-
-void Assessment::optFrame5Long_Click()
-{
-    CalculateFM();
-}
-
-void Assessment::optFrame5Stooping_Click()
-{
-    CalculateFM();
-}
-
-void Assessment::optFrame5NotStooping_Click()
-{
-    CalculateFM();
-}
-
-void Assessment::txtFrame5Frequency_Change()
-{
-    CalculateFM();
-}
-
-// The spinner's own counter is not used: a step works on the frequency text alone. A text that
-// does not read as a number passes the numeric tests, as every failed test does.
-void Assessment::updownFrame5_UpClick()
-{
-    const std::string &frequency = text(Field::txtFrame5Frequency);
-    if (frequency == ">15") {
-        return;
-    }
-    if (frequency == "<=0.2") {
-        setText(Field::txtFrame5Frequency, numberToText(0.5));
-        return;
-    }
-    const auto number = textToNumber(frequency);
-    if (!number || *number == 0.5) {
-        setText(Field::txtFrame5Frequency, "1");
-    } else if (*number == 15.0) {
-        setText(Field::txtFrame5Frequency, ">15");
-    } else if (*number >= 1.0) {
-        const double next = *number + 1.0;
-        if (std::isfinite(next)) {
-            setText(Field::txtFrame5Frequency, numberToText(next));
-        }
-    }
-}
-
-void Assessment::updownFrame5_DownClick()
-{
-    const std::string &frequency = text(Field::txtFrame5Frequency);
-    if (frequency == "<=0.2") {
-        return;
-    }
-    if (frequency == ">15") {
-        setText(Field::txtFrame5Frequency, "15");
-        return;
-    }
-    const auto number = textToNumber(frequency);
-    if (!number) {
-        // The test passes, but "the number minus 0.5" cannot be computed: nothing is written.
-        return;
-    }
-    if (*number == 1.0) {
-        setText(Field::txtFrame5Frequency, numberToText(*number - 0.5));
-    } else if (*number == 0.5) {
-        setText(Field::txtFrame5Frequency, "<=0.2");
-    } else if (*number > 1.0) {
-        setText(Field::txtFrame5Frequency, numberToText(*number - 1.0));
-    }
-}
-
-// --- coupling -------------------------------------------------------------------------------
-
 void Assessment::CalculateCM()
 {
-    equation::Coupling coupling = equation::Coupling::Good;
-    if (isSelected(Option::optFrame6Good)) {
-        coupling = equation::Coupling::Good;
-    } else if (isSelected(Option::optFrame6Fair)) {
-        coupling = equation::Coupling::Fair;
-    } else if (isSelected(Option::optFrame6Poor)) {
-        coupling = equation::Coupling::Poor;
-    } else {
-        return;
+    const auto coupling = firstSelected(*this, kCouplings);
+    const auto stooping = firstSelected(*this, kCouplingLocations);
+    if (coupling && stooping) {
+        setText(Field::txtFrame6CM, numberToText(equation::cm(*coupling, *stooping)));
     }
-    bool stooping = false;
-    if (isSelected(Option::optFrame6Stooping)) {
-        stooping = true;
-    } else if (!isSelected(Option::optFrame6NotStooping)) {
-        return;
-    }
-    setText(Field::txtFrame6CM, numberToText(equation::cm(coupling, stooping)));
-}
-
-void Assessment::optFrame6Good_Click()
-{
-    CalculateCM();
-}
-
-void Assessment::optFrame6Fair_Click()
-{
-    CalculateCM();
-}
-
-void Assessment::optFrame6Poor_Click()
-{
-    CalculateCM();
-}
-
-void Assessment::optFrame6Stooping_Click()
-{
-    CalculateCM();
-}
-
-void Assessment::optFrame6NotStooping_Click()
-{
-    CalculateCM();
-}
-
-// --- page switching -------------------------------------------------------------------------
-
-void Assessment::TabStrip1_Click()
-{
-    for (int page = 1; page <= kPageCount; ++page) {
-        setPageVisible(page, page == m_selectedTab);
-    }
-    for (int page = 1; page <= 4; ++page) {
-        if (page == m_selectedTab && isSelected(measured(page).exact)) {
-            m_host.setFocus(measured(page).measurement);
-        }
-    }
-}
-
-// --- numeric entry --------------------------------------------------------------------------
-
-bool Assessment::FilterNumericKey(std::uint16_t &code)
-{
-    // The field receiving the key is read for every key; when it cannot be read the test counts
-    // as passed and the key is discarded.
-    const auto active = m_host.activeField();
-    if (!active || (code == kPoint && text(*active).find('.') != std::string::npos)) {
-        code = 0;
-        return false;
-    }
-    if (code == kPoint || isDigitCode(code) || code == kBackspace || code == kEnter) {
-        return true;
-    }
-    code = 0;
-    return false;
-}
-
-void Assessment::measurementKeyPress(int page, std::uint16_t &code)
-{
-    if (FilterNumericKey(code) && code == kEnter) {
-        calculateMeasured(page);
-        // The single-line field never receives the Enter character.
-        code = 0;
-    }
-}
-
-void Assessment::txtFrame1HL_KeyPress(std::uint16_t &code)
-{
-    measurementKeyPress(1, code);
-}
-
-void Assessment::txtFrame2VL_KeyPress(std::uint16_t &code)
-{
-    measurementKeyPress(2, code);
-}
-
-void Assessment::txtFrame3VTDV_KeyPress(std::uint16_t &code)
-{
-    measurementKeyPress(3, code);
-}
-
-void Assessment::txtFrame4AA_KeyPress(std::uint16_t &code)
-{
-    measurementKeyPress(4, code);
-}
-
-void Assessment::txtWeightHandled_KeyPress(std::uint16_t &code)
-{
-    // The weight reads its own text and takes no Enter; a second point is refused too.
-    const bool secondPoint
-        = code == kPoint && text(Field::txtWeightHandled).find('.') != std::string::npos;
-    if (secondPoint || !(code == kPoint || isDigitCode(code) || code == kBackspace)) {
-        code = 0;
-    }
-}
-
-void Assessment::txtWeightHandled_LostFocus()
-{
-    m_host.setSelectionStart(Field::txtWeightHandled, 0);
 }
 
 } // namespace sarkelo

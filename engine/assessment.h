@@ -2,10 +2,18 @@
 
 // The assessment of one lifting task: every field of the calculator window as text, every
 // option group's selection, the enabled flags of the factor pages and which page is shown.
-// The window owns one Assessment, forwards each user event to the entry point named after the
-// control and the event, and shows what the AssessmentHost notifications tell it has changed.
-// Writing a field runs its change procedure at once, nested, before the writer continues, so a
-// new multiplier ripples through to the summary panel, RWL and LI inside the same call.
+// The window owns one Assessment, forwards each user event to one generic entry point (a text
+// written, an option clicked, a key typed, a field left, a tab or spinner arrow clicked) and
+// shows what the AssessmentHost notifications tell it has changed. Writing a field runs its
+// change procedure at once, nested, before the writer continues, so a new multiplier ripples
+// through to the summary panel, RWL and LI inside the same call.
+//
+// The fields, options and pages that differ only in data are rows of tables in assessment.cpp:
+// each event procedure is written once and looks up its row (the copy rule of the six factors,
+// the four measured factors with their limits, choices and enabled flags, the options the
+// frequency and coupling look-ups read, the start-up selections, the two directions of the
+// frequency step). The procedure names the calculator's behaviour is told in stay only where
+// a caller names them, as one-line names over these.
 
 #include <array>
 #include <cstdint>
@@ -142,6 +150,13 @@ std::string_view fieldName(Field field);
 std::string_view optionName(Option option);
 std::string_view controlName(Control control);
 OptionGroup groupOf(Option option);
+// The fields whose keys pass the numeric entry rules: the four measurements and the weight.
+bool takesTypedNumbers(Field field);
+
+enum class FrequencyStep {
+    Up,
+    Down
+};
 
 // What the engine needs from the window that shows it. Tests stand in for the window with a
 // recorder. The notifications arrive after the state has changed, once per write.
@@ -180,7 +195,7 @@ public:
     int selectedTab() const { return m_selectedTab; }
     std::int32_t rememberedMeasurement(int page) const; // page 1..4: SavedFrame1HL..SavedFrame4AA
 
-    // --- generic entry points for the window -------------------------------------------
+    // --- events --------------------------------------------------------------------------
     // Writes a field and runs its change procedure (a user's edit, or a program's write). The
     // text already held changes nothing, runs nothing and notifies nothing: its results would
     // be the ones already shown.
@@ -190,99 +205,51 @@ public:
     void select(Option option);
     // A user's click: ignored when the option is disabled or already selected.
     void click(Option option);
-    // Key procedure of a field that takes typing; code may come back as 0 (discarded).
-    void keyPress(Field field, std::uint16_t &code);
+    // A character typed into a field: whether it reaches the field. The numeric entry rules
+    // refuse what a number cannot hold; Enter in a measurement field runs its calculation and
+    // is consumed there. Fields without a rule take every character.
+    [[nodiscard]] bool acceptKey(Field field, std::uint16_t code);
     // Focus-loss procedure of a field (measurement fields and the weight).
     void lostFocus(Field field);
     // The user picked tab 1..6 of the tab strip.
     void selectTab(int tab);
+    // One click of the frequency spinner's arrow.
+    void stepFrequency(FrequencyStep step);
 
     // The start-up defaults: the fixed sequence that brings a new assessment to its first state.
     void ApplyStartupDefaults();
 
-    // --- the procedures, named after control and event ---------------------------------
-    void txtFrame1HL_LostFocus();
-    void txtFrame2VL_LostFocus();
-    void txtFrame3VTDV_LostFocus();
-    void txtFrame4AA_LostFocus();
-    void txtFrame1HL_KeyPress(std::uint16_t &code);
-    void txtFrame2VL_KeyPress(std::uint16_t &code);
-    void txtFrame3VTDV_KeyPress(std::uint16_t &code);
-    void txtFrame4AA_KeyPress(std::uint16_t &code);
-    void txtWeightHandled_KeyPress(std::uint16_t &code);
-    void txtWeightHandled_LostFocus();
-    void txtWeightHandled_Change();
-
-    void txtFrame1HM_Change();
-    void txtFrame2VM_Change();
-    void txtFrame3DM_Change();
-    void txtFrame4AM_Change();
-    void txtFrame5FM_Change();
-    void txtFrame6CM_Change();
-    void lblHM_Change();
-    void lblVM_Change();
-    void lblDM_Change();
-    void lblAM_Change();
-    void lblFM_Change();
-    void lblCM_Change();
-    void txtFrame5Frequency_Change();
-
-    void optFrame1Exact_Click();
-    void optFrame2Exact_Click();
-    void optFrame3Exact_Click();
-    void optFrame4Exact_Click();
-    void optFrame1General_Click();
-    void optFrame2General_Click();
-    void optFrame3General_Click();
-    void optFrame4General_Click();
-    void optFrame1Option1_Click();
-    void optFrame1Option2_Click();
-    void optFrame1Option3_Click();
-    void optFrame2Option1_Click();
-    void optFrame2Option2_Click();
-    void optFrame2Option3_Click();
-    void optFrame3Option1_Click();
-    void optFrame3Option2_Click();
-    void optFrame3Option3_Click();
-    void optFrame4Option1_Click();
-    void optFrame4Option2_Click();
-    void optFrame4Option3_Click();
-    void optFrame5Short_Click();
-    void optFrame5Medium_Click();
-    void optFrame5Long_Click();
-    void optFrame5Stooping_Click();
-    void optFrame5NotStooping_Click();
-    void optFrame6Good_Click();
-    void optFrame6Fair_Click();
-    void optFrame6Poor_Click();
-    void optFrame6Stooping_Click();
-    void optFrame6NotStooping_Click();
-
-    void updownFrame5_UpClick();
-    void updownFrame5_DownClick();
-    void TabStrip1_Click();
-
-    void CalculateHM();
-    void CalculateVM();
-    void CalculateDM();
-    void CalculateAM();
+    // --- the calculator's own procedure names over the events above -----------------------
+    // The key procedures take the character code by reference and set it to 0 to discard it.
+    void keyPress(Field field, std::uint16_t &code)
+    {
+        if (!acceptKey(field, code)) {
+            code = 0;
+        }
+    }
+    // The filter of the measurement fields, reading the field that has the keyboard focus.
+    bool FilterNumericKey(std::uint16_t &code);
+    void updownFrame5_UpClick() { stepFrequency(FrequencyStep::Up); }
+    void updownFrame5_DownClick() { stepFrequency(FrequencyStep::Down); }
+    // The look-ups of the frequency and coupling pages, run by their options' clicks.
     void CalculateFM();
     void CalculateCM();
-    void CalculateRWL();
-    bool FilterNumericKey(std::uint16_t &code);
 
 private:
-    // The four measured factors share one calculation, one pair of mode procedures and one
-    // choice procedure, each driven by the factor's row of a table; page is 1..4.
+    bool numericFilterPasses(std::uint16_t code) const;
+    void runChangeProcedure(Field field);
+    void runClickProcedure(Option option);
+    void CalculateRWL();
+    void updateLiftingIndex();
+    // The four measured factors share one calculation (CalculateHM to CalculateAM), one pair of
+    // mode procedures and one choice procedure, each driven by the factor's row; page is 1..4.
     void calculateMeasured(int page);
-    void showWarning(std::string_view message);
     void switchToExact(int page);
     void switchToGeneral(int page);
     void applyChoice(int page, int choice);
-    void measurementKeyPress(int page, std::uint16_t &code);
-    void summaryLabelChanged();
-    void updateLiftingIndex();
-    void runClickProcedure(Option option);
+    void showWarning(std::string_view message);
+    // The tab strip's click procedure: shows the selected page and focuses its measurement.
+    void TabStrip1_Click();
     void setEnabled(Control control, bool enabled);
     void setPageVisible(int page, bool visible);
     void setSelected(Option option, bool selected);

@@ -117,6 +117,22 @@ TEST(KeyFilter, OtherFieldsAreNotFiltered)
     EXPECT_EQ(code, 'x');
 }
 
+// The window attaches the entry rules to the fields the engine names; every other field takes
+// any character.
+TEST(KeyFilter, AppliesToTheNumericFieldsOnly)
+{
+    StartedAssessment started;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const auto field = static_cast<Field>(i);
+        const bool numeric = std::find(kNumericFields.begin(), kNumericFields.end(), field)
+                             != kNumericFields.end();
+        started.host.active = field;
+        EXPECT_EQ(takesTypedNumbers(field), numeric) << fieldName(field);
+        EXPECT_EQ(started.assessment.acceptKey(field, 'x'), !numeric) << fieldName(field);
+        EXPECT_EQ(started.assessment.acceptKey(field, '7'), true) << fieldName(field);
+    }
+}
+
 TEST(FocusLoss, WeightReturnsToItsFirstCharacter)
 {
     StartedAssessment started;

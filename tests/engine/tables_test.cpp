@@ -181,6 +181,41 @@ TEST(FrequencyStepper, TextOutsideTheSeries)
     EXPECT_EQ(a.text(F::lblFM), "0.94");
 }
 
+// A number read from a foreign text steps by the same tests as the series' own texts: the two
+// irregular neighbours of each direction, then whole steps from 1 on; below 1 nothing moves.
+TEST(FrequencyStepper, NumbersOutsideTheSeriesStepByTheSameTests)
+{
+    struct StepCase
+    {
+        const char *text;
+        const char *up;
+        const char *down;
+    };
+    const std::vector<StepCase> cases = {
+        {"0.50", "1", "<=0.2"},
+        {"1.0", "2", "0.5"},
+        {" 2", "3", "1"},
+        {"1E1", "11", "9"},
+        {"15.0", ">15", "14"},
+        {"3.5", "4.5", "2.5"},
+        {"20", "21", "19"},
+        {"0.7", "0.7", "0.7"},
+        {"0", "0", "0"},
+        {"-3", "-3", "-3"},
+        {"", "1", ""}, // not a number: up's first test passes, down has nothing to compute from
+    };
+    for (const StepCase &c : cases) {
+        for (const bool up : {true, false}) {
+            StartedAssessment started;
+            Assessment &a = started.assessment;
+            a.setText(F::txtFrame5Frequency, c.text);
+            up ? a.updownFrame5_UpClick() : a.updownFrame5_DownClick();
+            EXPECT_EQ(a.text(F::txtFrame5Frequency), up ? c.up : c.down)
+                << '"' << c.text << (up ? "\" up" : "\" down");
+        }
+    }
+}
+
 // --- coupling multiplier -----------------------------------------------------------------------
 
 struct CouplingCase

@@ -30,20 +30,6 @@ QString toQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool takesTypedNumbers(Field field)
-{
-    switch (field) {
-    case Field::txtFrame1HL:
-    case Field::txtFrame2VL:
-    case Field::txtFrame3VTDV:
-    case Field::txtFrame4AA:
-    case Field::txtWeightHandled:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The character codes of a key press, as the entry rules see them: Enter 13, backspace 8 and
 // the printable characters. Keys that type nothing (arrows, Delete, Tab) and shortcuts are not
 // keystrokes in that sense.
@@ -281,12 +267,10 @@ void MainWindow::connectControls()
 
 bool MainWindow::filterKey(Field field, const QKeyEvent &event)
 {
-    const std::u16string codes = keystrokeCodes(event);
     bool accepted = true;
-    for (char16_t c : codes) {
-        std::uint16_t code = c;
-        m_assessment.keyPress(field, code);
-        accepted = accepted && code != 0;
+    for (const char16_t code : keystrokeCodes(event)) {
+        // Each code meets the rules as if typed alone, even after one was refused.
+        accepted = m_assessment.acceptKey(field, code) && accepted;
     }
     return accepted;
 }
