@@ -21,6 +21,10 @@
 
 namespace sarkelo::cli {
 
+// The output library's table, which the job window writes with too.
+using output::Cell;
+using output::TableWriter;
+
 // Stops the whole run: an unusable header, an unreadable file.
 class BatchError : public std::runtime_error
 {

@@ -24,7 +24,7 @@ fi
 
 # Diagnostics from the project's own folders only (a new top-level folder joins this list): not
 # Qt's or GoogleTest's headers, nor the code that moc and rcc generate in build/.
-folders='engine|common|ui|cli|tests|bench|tools'
+folders='engine|output|common|ui|cli|tests|bench|tools'
 header_filter="^$root/($folders)/"
 
 # The database as CMake writes it has one "file" line per translation unit.

@@ -35,11 +35,14 @@ void feed(cli::CsvReader &reader)
 }
 
 // Takes the rows and does nothing with them.
-class NullWriter final : public cli::TableWriter
+class NullWriter final : public output::TableWriter
 {
 public:
     void header(std::span<const std::string_view>) override {}
-    void row(std::span<const cli::Cell> cells) override { benchmark::DoNotOptimize(cells.data()); }
+    void row(std::span<const output::Cell> cells) override
+    {
+        benchmark::DoNotOptimize(cells.data());
+    }
     void finish() override {}
 };
 
@@ -78,7 +81,7 @@ void parseEvaluateAndFormat(benchmark::State &state)
 {
     std::FILE *sink = std::fopen("/dev/null", "wb");
     for ([[maybe_unused]] auto _ : state) {
-        cli::CsvWriter writer(sink, ',');
+        output::CsvWriter writer(sink, ',');
         cli::Batch batch({}, writer);
         const cli::CsvReader *source = nullptr;
         cli::CsvReader reader(0, [&](std::span<const std::string_view> row, std::int64_t n) {

@@ -45,7 +45,7 @@ Output run(const std::string &input, const BatchOptions &options = {})
     std::FILE *out = open_memstream(&data, &size);
     Output output;
     try {
-        cli::CsvWriter writer(out, ',');
+        output::CsvWriter writer(out, ',');
         output.summary = cli::runBatch(in, options, writer);
     } catch (...) {
         std::fclose(in);
@@ -318,7 +318,7 @@ TEST(Batch, HeaderProblemsStopBeforeAnythingIsWritten)
                             ? std::fopen("/dev/null", "rb")
                             : fmemopen(const_cast<char *>(input.data()), input.size(), "rb");
         {
-            cli::CsvWriter writer(out, ',');
+            output::CsvWriter writer(out, ',');
             EXPECT_THROW(cli::runBatch(in, {}, writer), BatchError) << input;
         }
         std::fclose(in);

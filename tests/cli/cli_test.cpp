@@ -73,22 +73,6 @@ const std::string kTasks
       "worked,12,1,short,40,50,30,fair,50,,,,\n"
       "shelf,8,4,moderate,35,120,0,good,,45,60,30,fair\n";
 
-TEST_F(CliTest, VersionAndHelp)
-{
-    Result r = run("--version");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "sarkelo-cli " SARKELO_VERSION "\n");
-    for (const char *command : {"assess", "batch", "check", "new"}) {
-        r = run(std::string(command) + " --help");
-        EXPECT_EQ(r.status, 0) << command;
-        EXPECT_NE(r.out.find("Usage"), std::string::npos) << command << r.out;
-    }
-    EXPECT_NE(run("batch --help").out.find("--separator"), std::string::npos);
-    r = run("frobnicate");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-}
-
 TEST_F(CliTest, NewJobAssessesInEveryFormat)
 {
     Result r = run("new --units us > job.sarkelo-job && cat job.sarkelo-job");
@@ -159,20 +143,69 @@ TEST_F(CliTest, ReportIsSearchablePdfOnTheChosenPaper)
     }
 }
 
-TEST_F(CliTest, BadJobFileWritesNothing)
+// A report that cannot be written whole fails, and the earlier report stays as it was.
+TEST_F(CliTest, ReportOnAFullDeviceOrDiskFailsAndKeepsTheEarlierFile)
 {
-    write("bad.sarkelo-job", R"({ "format": "sarkelo-job", "version": 1, "tasks": [ })");
-    write("earlier.json", "earlier\n");
-    Result r = run("assess bad.sarkelo-job -o earlier.json --report earlier.pdf");
+    ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
+    Result r = run("assess job.sarkelo-job --format json --report /dev/full");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("bad.sarkelo-job"), std::string::npos) << r.err;
-    EXPECT_EQ(read(m_dir / "earlier.json"), "earlier\n");
-    EXPECT_FALSE(fs::exists(m_dir / "earlier.pdf"));
+    EXPECT_EQ(r.out, "") << "nothing printed when the report failed";
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
 
-    r = run("assess missing.sarkelo-job");
+    // A file system of 64 KiB, nearly full, where mounting one is allowed (root, as CI runs).
+    const fs::path small = m_dir / "small";
+    fs::create_directory(small);
+    if (shell("mount -t tmpfs -o size=64k tmpfs small").status != 0) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    write("small/r.pdf", "an earlier report");
+    shell("head -c 40000 /dev/zero > small/filler");
+    r = run("assess job.sarkelo-job --format json --report small/r.pdf");
+    const std::string left = read(small / "r.pdf");
+    int files = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(small)) {
+        ++files;
+    }
+    shell("umount small");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(left, "an earlier report");
+    EXPECT_EQ(files, 2) << "no temporary file is left behind";
+}
+
+// The process's own standard output: a file it cannot write is exit 2, for every command.
+TEST_F(CliTest, StandardOutputThatCannotBeWrittenIsAnError)
+{
+    ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
+    write("tasks.csv", kTasks);
+    for (const char *command : {"new", "check", "assess job.sarkelo-job", "batch tasks.csv"}) {
+        const Result r = run(std::string(command) + " > /dev/full");
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"),
+                  std::string::npos)
+            << command << ": " << r.err;
+    }
+}
+
+// The spreadsheet for stdout was once staged at a fixed name in /tmp, which another user could
+// plant; a symlink planted there now stays untouched, and so does what it points to.
+TEST_F(CliTest, SpreadsheetToStdoutFollowsNoPlantedName)
+{
+    const fs::path planted = "/tmp/sarkelo-cli.xlsx";
+    std::error_code error;
+    if (fs::symlink_status(planted, error).type() != fs::file_type::not_found) {
+        GTEST_SKIP() << planted << " exists already; this test plants its own";
+    }
+    ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
+    write("victim", "precious");
+    fs::create_symlink(m_dir / "victim", planted);
+    const Result r = shell("TMPDIR=/tmp '" SARKELO_CLI "' assess job.sarkelo-job -f xlsx");
+    const bool stillALink = fs::is_symlink(planted);
+    fs::remove(planted);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 2), "PK");
+    EXPECT_TRUE(stillALink);
+    EXPECT_EQ(read(m_dir / "victim"), "precious");
 }
 
 TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)

@@ -12,10 +12,10 @@
 
 namespace {
 
-using sarkelo::cli::Cell;
 using sarkelo::cli::CsvError;
 using sarkelo::cli::CsvReader;
-using sarkelo::cli::CsvWriter;
+using sarkelo::output::Cell;
+using sarkelo::output::CsvWriter;
 using Records = std::vector<std::vector<std::string>>;
 
 // Feeds the text in pieces of `piece` bytes, so that every boundary a file read can fall on is
@@ -168,17 +168,17 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndReadsBack)
 
 TEST(NumberFormat, ShortestTextReadsBackExactly)
 {
-    EXPECT_EQ(sarkelo::cli::numberText(0.625), "0.625");
-    EXPECT_EQ(sarkelo::cli::numberText(23), "23");
-    EXPECT_EQ(sarkelo::cli::numberText(9.76811733625), "9.76811733625");
+    EXPECT_EQ(sarkelo::output::numberText(0.625), "0.625");
+    EXPECT_EQ(sarkelo::output::numberText(23), "23");
+    EXPECT_EQ(sarkelo::output::numberText(9.76811733625), "9.76811733625");
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> values(0, 100);
     for (int i = 0; i < 10000; ++i) {
         const double value = values(random) / (1 + i % 7);
-        EXPECT_EQ(std::strtod(sarkelo::cli::numberText(value).c_str(), nullptr), value);
+        EXPECT_EQ(std::strtod(sarkelo::output::numberText(value).c_str(), nullptr), value);
     }
     const double smallest = std::numeric_limits<double>::denorm_min();
-    EXPECT_EQ(std::strtod(sarkelo::cli::numberText(smallest).c_str(), nullptr), smallest);
+    EXPECT_EQ(std::strtod(sarkelo::output::numberText(smallest).c_str(), nullptr), smallest);
 }
 
 // The remembered texts must be the very texts of the values asked for, also when many values
@@ -199,12 +199,12 @@ TEST(NumberFormat, RememberedTextsAreTheTextsOfTheValuesAskedFor)
     for (int i = 0; i < 40000; ++i) {
         values.push_back(i % 3 == 0 ? unique(random) : 25.0 / (25 + recurring(random)));
     }
-    sarkelo::cli::NumberTexts texts;
+    sarkelo::output::NumberTexts texts;
     for (int pass = 0; pass < 2; ++pass) {
         for (const double value : values) {
             char remembered[32];
             const std::size_t length = texts.format(value, remembered);
-            ASSERT_EQ(std::string(remembered, length), sarkelo::cli::numberText(value)) << value;
+            ASSERT_EQ(std::string(remembered, length), sarkelo::output::numberText(value)) << value;
         }
     }
 }

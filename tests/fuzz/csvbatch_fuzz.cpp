@@ -21,7 +21,7 @@ namespace {
 }
 
 // Collects the table in memory: the fuzzer's inputs are small.
-class Collector final : public sarkelo::cli::TableWriter
+class Collector final : public sarkelo::output::TableWriter
 {
 public:
     void setSeparator(char separator) override { m_writer.setSeparator(separator); }
@@ -30,7 +30,7 @@ public:
         width = columns.size();
         m_writer.header(columns);
     }
-    void row(std::span<const sarkelo::cli::Cell> cells) override
+    void row(std::span<const sarkelo::output::Cell> cells) override
     {
         if (cells.size() != width)
             fail("a row is not as wide as the header");
@@ -46,7 +46,7 @@ public:
     std::int64_t rows = 0;
 
 private:
-    sarkelo::cli::CsvWriter m_writer;
+    sarkelo::output::CsvWriter m_writer;
 };
 
 } // namespace

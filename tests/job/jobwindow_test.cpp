@@ -4,11 +4,11 @@
 #include "jobchart.h"
 #include "jobexport.h"
 #include "jobfile.h"
+#include "jobreport.h"
 #include "qtgtest.h"
 #include "recordingdesktop.h"
 #include "recordingprompts.h"
 #include "recovery.h"
-#include "report.h"
 #include "resultstext.h"
 #include "tasktablemodel.h"
 #include "tasktableview.h"
@@ -555,7 +555,7 @@ TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)
     ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Pdf)));
     const QString exported = pdfText(dir.filePath(QStringLiteral("report.pdf")));
     const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
-    cli::writeReport(reference.toStdString(), referenceJob(), result, cli::Paper::A4);
+    output::writeReport(reference.toStdString(), referenceJob(), result, output::Paper::A4);
     EXPECT_TRUE(exported.contains(QStringLiteral("Dispatch")));
     EXPECT_TRUE(exported.contains(QStringLiteral("Floor")));
     EXPECT_EQ(exported, pdfText(reference));

@@ -1,15 +1,14 @@
 #include "jobexport.h"
 
 #include "atomicoutput.h"
-#include "jobtable.h"
-#include "report.h"
+#include "jobcsv.h"
+#include "jobreport.h"
 #include "table.h"
 #include "xlsxoutput.h"
 
 #include <QPageSize>
 #include <QPagedPaintDevice>
 
-#include <cstdio>
 #include <exception>
 
 namespace sarkelo::jobwin {
@@ -20,29 +19,23 @@ QString exportJob(ExportFormat format,
                   const job::JobResult &result)
 {
     try {
-        cli::AtomicOutput output(path.toStdString());
+        output::AtomicOutput file(path.toStdString());
         switch (format) {
         case ExportFormat::Pdf: {
             // US jobs go on Letter paper, metric ones on A4, as their readers expect.
-            const auto paper = job.units == job::Units::Us ? cli::Paper::Letter : cli::Paper::A4;
-            cli::writeReport(output.temporaryPath(), job, result, paper);
+            const auto paper
+                = job.units == job::Units::Us ? output::Paper::Letter : output::Paper::A4;
+            output::writeAll(file.file(), output::reportPdf(job, result, paper));
             break;
         }
         case ExportFormat::Xlsx:
-            cli::writeJobWorkbook(output.temporaryPath(), job, result);
+            output::writeJobWorkbook(file.temporaryPath(), job, result);
             break;
-        case ExportFormat::Csv: {
-            const cli::JobTable table = cli::jobTable(job, result);
-            cli::CsvWriter writer(output.file(), ',');
-            writer.header(table.columns);
-            for (const auto &row : table.rows) {
-                writer.row(row);
-            }
-            writer.finish();
+        case ExportFormat::Csv:
+            output::writeJobCsv(file.file(), job, result);
             break;
         }
-        }
-        output.commit();
+        file.commit();
     } catch (const std::exception &error) {
         return QString::fromLocal8Bit(error.what());
     }
@@ -51,7 +44,7 @@ QString exportJob(ExportFormat format,
 
 bool printJob(QPagedPaintDevice &device, const job::Job &job, const job::JobResult &result)
 {
-    return cli::paintReport(device, job, result);
+    return output::paintReport(device, job, result);
 }
 
 } // namespace sarkelo::jobwin

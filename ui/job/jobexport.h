@@ -1,8 +1,8 @@
 #pragma once
 
-// The job's results as files, made by the same code as the command-line program's, so that the
-// window's PDF report, CSV and spreadsheet are the ones `sarkelo-cli assess` writes. Each file
-// is written beside its target and renamed into place only when complete.
+// The job's results as files, made by the output library that `sarkelo-cli assess` writes with,
+// so that the window's PDF report, CSV and spreadsheet are the command's. Each file is written
+// beside its target, every write checked, and renamed into place only when complete.
 
 #include "job.h"
 

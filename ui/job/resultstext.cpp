@@ -58,40 +58,6 @@ QString weightText(double value, job::Units units)
     return QString::number(value, 'f', 2) + u' ' + fromView(job::unitWeight(units));
 }
 
-QColor bandColour(job::Band5 band)
-{
-    switch (band) {
-    case job::Band5::VeryLow:
-        return {0xb9, 0xe4, 0xb4};
-    case job::Band5::Low:
-        return {0xe3, 0xf0, 0xa0};
-    case job::Band5::Moderate:
-        return {0xff, 0xe0, 0x8a};
-    case job::Band5::High:
-        return {0xff, 0xb8, 0x80};
-    case job::Band5::VeryHigh:
-        return {0xf4, 0x8a, 0x84};
-    case job::Band5::NotComputable:
-        break;
-    }
-    return {0xcf, 0xcf, 0xd4};
-}
-
-QColor bandColour(job::Band1994 band)
-{
-    switch (band) {
-    case job::Band1994::Nominal:
-        return bandColour(job::Band5::VeryLow);
-    case job::Band1994::Increased:
-        return bandColour(job::Band5::Moderate);
-    case job::Band1994::High:
-        return bandColour(job::Band5::VeryHigh);
-    case job::Band1994::NotComputable:
-        break;
-    }
-    return bandColour(job::Band5::NotComputable);
-}
-
 QString bandName(job::Band5 band)
 {
     return fromView(job::name(band));

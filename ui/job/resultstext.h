@@ -3,6 +3,7 @@
 // The results of the open job as the window shows them: rounded only here, for reading, with
 // each band in its colour and every rule and warning that shaped the numbers.
 
+#include "bandpalette.h"
 #include "jobdocument.h"
 
 #include <QColor>
@@ -15,9 +16,8 @@ QString indexText(std::optional<double> value);
 QString multiplierText(double value);
 QString weightText(double value, job::Units units);
 
-// Background colours of the bands; text on them is always drawn dark.
-QColor bandColour(job::Band5 band);
-QColor bandColour(job::Band1994 band);
+// Background colours of the bands, the report's; text on them is always drawn dark.
+using output::bandColour;
 QString bandName(job::Band5 band);
 QString bandName(job::Band1994 band);
 

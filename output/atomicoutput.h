@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace sarkelo::cli {
+namespace sarkelo::output {
 
 class AtomicOutput final
 {
@@ -35,4 +35,4 @@ private:
     bool m_inPlace = false; // a device or pipe, written directly
 };
 
-} // namespace sarkelo::cli
+} // namespace sarkelo::output

@@ -1,10 +1,12 @@
-#include "report.h"
+#include "jobreport.h"
 
+#include "atomicoutput.h"
+#include "bandpalette.h"
 #include "jobtable.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFont>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -15,49 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
-namespace sarkelo::cli {
+namespace sarkelo::output {
 
 namespace {
-
-// Band colours, light enough to print text on and distinct in grey.
-QColor bandColour(job::Band5 band)
-{
-    switch (band) {
-    case job::Band5::VeryLow:
-        return {0xc8, 0xe6, 0xc9};
-    case job::Band5::Low:
-        return {0xe6, 0xee, 0x9c};
-    case job::Band5::Moderate:
-        return {0xff, 0xe0, 0x82};
-    case job::Band5::High:
-        return {0xff, 0xb7, 0x4d};
-    case job::Band5::VeryHigh:
-        return {0xef, 0x7a, 0x7a};
-    case job::Band5::NotComputable:
-        break;
-    }
-    return {0xbd, 0xbd, 0xbd};
-}
-
-QColor bandColour(job::Band1994 band)
-{
-    switch (band) {
-    case job::Band1994::Nominal:
-        return bandColour(job::Band5::VeryLow);
-    case job::Band1994::Increased:
-        return bandColour(job::Band5::High);
-    case job::Band1994::High:
-        return bandColour(job::Band5::VeryHigh);
-    case job::Band1994::NotComputable:
-        break;
-    }
-    return bandColour(job::Band5::NotComputable);
-}
 
 QString html(const std::string &text)
 {
@@ -349,53 +314,39 @@ QString closingPart(const job::Job &job, const job::JobResult &result)
     return text;
 }
 
-// Qt's own notes (a missing runtime directory and the like) are no concern of a command-line
-// user; only its errors are passed on.
-void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "sarkelo-cli: %s\n", qPrintable(text));
-    }
-}
-
-// The report draws into a PDF only: it needs fonts, never a screen. A program without an
-// application gets one for as long as the report takes.
-std::unique_ptr<QGuiApplication> applicationIfNone()
-{
-    if (QCoreApplication::instance() != nullptr) {
-        return nullptr;
-    }
-    qInstallMessageHandler(quietMessages);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    }
-    static int argc = 1;
-    static char name[] = "sarkelo-cli";
-    static char *argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 } // namespace
+
+std::string reportPdf(const job::Job &job, const job::JobResult &result, Paper paper)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(600);
+        writer.setTitle(
+            QString::fromStdString(job.title.empty() ? "Lifting job assessment" : job.title));
+        writer.setCreator(QStringLiteral("sarkelo-cli %1").arg(QStringLiteral(SARKELO_VERSION)));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4),
+                        QPageLayout::Portrait,
+                        QMarginsF(15, 15, 15, 15),
+                        QPageLayout::Millimeter));
+        if (!paintReport(writer, job, result)) {
+            throw std::runtime_error("cannot draw the report");
+        }
+    } // the writer finishes the file as it goes
+    const QByteArray &bytes = pdf.data();
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
 
 void writeReport(const std::string &path,
                  const job::Job &job,
                  const job::JobResult &result,
                  Paper paper)
 {
-    const auto application = applicationIfNone();
-    QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(600);
-    writer.setTitle(
-        QString::fromStdString(job.title.empty() ? "Lifting job assessment" : job.title));
-    writer.setCreator(QStringLiteral("sarkelo-cli %1").arg(QStringLiteral(SARKELO_VERSION)));
-    writer.setPageLayout(
-        QPageLayout(QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4),
-                    QPageLayout::Portrait,
-                    QMarginsF(15, 15, 15, 15),
-                    QPageLayout::Millimeter));
-    if (!paintReport(writer, job, result)) {
-        throw std::runtime_error("cannot write the report " + path);
-    }
+    AtomicOutput output(path);
+    writeAll(output.file(), reportPdf(job, result, paper));
+    output.commit();
 }
 
 bool paintReport(QPagedPaintDevice &device, const job::Job &job, const job::JobResult &result)
@@ -476,6 +427,6 @@ bool paintReport(QPagedPaintDevice &device, const job::Job &job, const job::JobR
     return painter.end();
 }
 
-} // namespace sarkelo::cli
+} // namespace sarkelo::output
 
-#include "report.moc"
+#include "jobreport.moc"

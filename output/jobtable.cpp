@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace sarkelo::cli {
+namespace sarkelo::output {
 
 namespace {
 
@@ -275,4 +275,4 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
     return out;
 }
 
-} // namespace sarkelo::cli
+} // namespace sarkelo::output

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace sarkelo::cli {
+namespace sarkelo::output {
 
 namespace {
 
@@ -148,4 +148,4 @@ void AtomicOutput::removeOnSignals()
     }
 }
 
-} // namespace sarkelo::cli
+} // namespace sarkelo::output

@@ -1,9 +1,11 @@
 #include "xlsxoutput.h"
 
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 #include <xlsxwriter.h>
 
-namespace sarkelo::cli {
+namespace sarkelo::output {
 
 namespace {
 constexpr std::uint32_t kMaxRows = 1'048'576;
@@ -49,7 +51,13 @@ void XlsxWorkbook::close()
 {
     lxw_workbook *workbook = m_workbook;
     m_workbook = nullptr;
-    check(workbook_close(workbook), "cannot write the spreadsheet");
+    errno = 0;
+    const lxw_error error = workbook_close(workbook);
+    // The library's own text of a failed write names no reason; the system's does.
+    if (error != LXW_NO_ERROR && errno != 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot write the spreadsheet");
+    }
+    check(error, "cannot write the spreadsheet");
 }
 
 XlsxSheetWriter::XlsxSheetWriter(XlsxWorkbook &workbook, const char *sheet)
@@ -149,4 +157,4 @@ void writeJobWorkbook(const std::string &path, const job::Job &job, const job::J
     workbook.close();
 }
 
-} // namespace sarkelo::cli
+} // namespace sarkelo::output

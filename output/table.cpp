@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace sarkelo::cli {
+namespace sarkelo::output {
 
 namespace {
 constexpr std::size_t kFlushAt = std::size_t{1} << 20;
@@ -237,4 +237,4 @@ void JsonRowsWriter::finish()
     }
 }
 
-} // namespace sarkelo::cli
+} // namespace sarkelo::output

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sarkelo::cli {
+namespace sarkelo::output {
 
 struct JobTable
 {
@@ -34,4 +34,4 @@ std::string jobText(const job::Job &job, const job::JobResult &result);
 std::string roundedText(double value);
 std::string roundedText(const std::optional<double> &value); // "not computable" when empty
 
-} // namespace sarkelo::cli
+} // namespace sarkelo::output

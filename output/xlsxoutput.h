@@ -12,7 +12,7 @@ struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
-namespace sarkelo::cli {
+namespace sarkelo::output {
 
 class XlsxWorkbook final
 {
@@ -51,4 +51,4 @@ private:
 // `assess --format xlsx`: an inputs sheet, a results sheet and the job's own figures.
 void writeJobWorkbook(const std::string &path, const job::Job &job, const job::JobResult &result);
 
-} // namespace sarkelo::cli
+} // namespace sarkelo::output

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sarkelo::cli {
+namespace sarkelo::output {
 
 struct Cell
 {
@@ -118,4 +118,4 @@ private:
 
 void writeAll(std::FILE *out, std::string_view text); // throws on a short write
 
-} // namespace sarkelo::cli
+} // namespace sarkelo::output

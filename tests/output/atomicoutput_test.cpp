@@ -13,7 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using sarkelo::cli::AtomicOutput;
+using sarkelo::output::AtomicOutput;
 
 class AtomicOutputTest : public ::testing::Test
 {

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the commands of sarkelo-cli share: the streams they run on, the exit statuses, and the
+// shape of a command, its options bound on the parser and a run once they are parsed. Each
+// command is a file of its own that hands the work to a library; commandline.cpp dispatches.
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace sarkelo::cli {
+
+constexpr int kExitOk = 0;
+constexpr int kExitRowErrors = 1; // a batch had rows with errors, or check found a difference
+constexpr int kExitBadInput = 2;  // bad arguments, an unreadable or invalid file, a failed write
+
+// The process's standard streams, or a test's.
+struct Streams
+{
+    std::FILE *in = stdin;
+    std::FILE *out = stdout;
+    std::FILE *err = stderr;
+};
+
+// Ends a command with exit status 2 and the one sentence it carries.
+class CommandError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Command
+{
+public:
+    virtual ~Command() = default;
+    Command() = default;
+    Command(const Command &) = delete;
+    Command &operator=(const Command &) = delete;
+    Command(Command &&) = delete;
+    Command &operator=(Command &&) = delete;
+
+    // True when the command line chose this command.
+    virtual bool chosen() const = 0;
+    // Runs with the options parsed; returns the exit status, throws on a failure.
+    virtual int run(const Streams &streams) = 0;
+};
+
+std::unique_ptr<Command> addAssessCommand(CLI::App &app);
+std::unique_ptr<Command> addBatchCommand(CLI::App &app);
+std::unique_ptr<Command> addCheckCommand(CLI::App &app);
+std::unique_ptr<Command> addNewCommand(CLI::App &app);
+
+// "sarkelo-cli: TEXT" on the error stream.
+void message(const Streams &streams, const std::string &text);
+// Writes `text` to the output stream and flushes it; throws CommandError when it does not take
+// it (a full disk, /dev/full, a closed pipe), so that a result never goes missing with exit 0.
+void print(const Streams &streams, std::string_view text);
+// Flushes the output stream; throws CommandError naming the system's reason when it fails.
+void flushOutput(const Streams &streams);
+
+// The suffix of a file name, in lower case, without its dot: "xlsx" for "Out.XLSX".
+std::string suffixOf(const std::string &path);
+// Binary output on a terminal is only noise: a pipe or a file takes it.
+void refuseBinaryOnTerminal(const Streams &streams, const std::string &format);
+// Refuses an output that would replace an input: `what` names the two in the message.
+void refuseSameFile(const std::string &target, const std::string &input, const std::string &what);
+
+} // namespace sarkelo::cli

@@ -1,0 +1,19 @@
+#include "jobcsv.h"
+
+#include "jobtable.h"
+#include "table.h"
+
+namespace sarkelo::output {
+
+void writeJobCsv(std::FILE *out, const job::Job &job, const job::JobResult &result)
+{
+    const JobTable table = jobTable(job, result);
+    CsvWriter writer(out, ',');
+    writer.header(table.columns);
+    for (const auto &row : table.rows) {
+        writer.row(row);
+    }
+    writer.finish();
+}
+
+} // namespace sarkelo::output

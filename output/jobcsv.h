@@ -1,0 +1,15 @@
+#pragma once
+
+// One job's rows as CSV: the header, then one line per sub-task with its inputs and results.
+// `sarkelo-cli assess --format csv` prints it and the job window's CSV export writes it, so that
+// the two files are the same.
+
+#include <cstdio>
+#include <job.h>
+
+namespace sarkelo::output {
+
+// Throws std::system_error when `out` does not take it; the caller flushes and checks `out`.
+void writeJobCsv(std::FILE *out, const job::Job &job, const job::JobResult &result);
+
+} // namespace sarkelo::output

@@ -1,0 +1,175 @@
+// The output library's own guards: the job's CSV written once for both programs, outputs told
+// apart from inputs, and the private scratch file of a spreadsheet bound for a stream.
+
+#include "jobcsv.h"
+#include "samefile.h"
+#include "scratchfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <jobfile.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace sarkelo;
+
+class OutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "sarkelo-output.XXXXXX").string();
+        m_dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    static std::string read(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::size_t entries() const
+    {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+    }
+    fs::path m_dir;
+};
+
+job::Job twoTasks()
+{
+    job::Job job;
+    job.units = job::Units::Metric;
+    job::Task shelf;
+    shelf.name = "Shelf, \"top\"";
+    shelf.weight = 8;
+    shelf.frequency = 4'000'000; // millionths of a lift a minute
+    shelf.origin = {35, 120, 0, job::Coupling::Good};
+    job::Task floor = shelf;
+    floor.name = "Floor";
+    floor.weight = 12;
+    floor.origin.v = 10;
+    job.tasks = {shelf, floor};
+    return job;
+}
+
+TEST_F(OutputTest, JobCsvHasAHeaderAndOneQuotedRowPerSubTask)
+{
+    const job::Job job = twoTasks();
+    char *data = nullptr;
+    std::size_t size = 0;
+    std::FILE *memory = ::open_memstream(&data, &size);
+    ASSERT_NE(memory, nullptr);
+    output::writeJobCsv(memory, job, job::evaluate(job));
+    std::fclose(memory);
+    const std::string text(data, size);
+    std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+
+    std::istringstream lines(text);
+    std::string header;
+    std::string first;
+    std::string second;
+    std::string more;
+    std::getline(lines, header);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_FALSE(std::getline(lines, more));
+    EXPECT_EQ(header.rfind("name,weight,max_weight,frequency,", 0), 0U) << header;
+    EXPECT_EQ(first.rfind("\"Shelf, \"\"top\"\"\",8,", 0), 0U) << first;
+    EXPECT_EQ(second.rfind("Floor,12,", 0), 0U) << second;
+}
+
+TEST_F(OutputTest, JobCsvOnAFullDeviceThrows)
+{
+    std::FILE *full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    const job::Job job = twoTasks();
+    // The writer's buffer goes out in finish(); a short write there is an error, not a silence.
+    EXPECT_THROW(
+        {
+            output::writeJobCsv(full, job, job::evaluate(job));
+            if (std::fflush(full) != 0) {
+                throw std::system_error(errno, std::generic_category(), "flush");
+            }
+        },
+        std::system_error);
+    std::fclose(full);
+}
+
+TEST_F(OutputTest, SameFileByInodeByLinkAndByResolvedPath)
+{
+    const fs::path job = m_dir / "job.sarkelo-job";
+    std::ofstream(job) << "{}";
+    fs::create_symlink(job, m_dir / "link");
+    fs::create_hard_link(job, m_dir / "hard");
+    fs::create_directory(m_dir / "sub");
+    const struct
+    {
+        std::string a;
+        std::string b;
+        bool same;
+    } cases[] = {
+        {job.string(), job.string(), true},
+        {job.string(), (m_dir / "link").string(), true},
+        {job.string(), (m_dir / "hard").string(), true},
+        {job.string(), (m_dir / "sub" / ".." / "job.sarkelo-job").string(), true},
+        {job.string(), (m_dir / "other").string(), false},
+        // Neither exists yet: the same place once resolved.
+        {(m_dir / "new.pdf").string(), (m_dir / "sub" / ".." / "new.pdf").string(), true},
+        {(m_dir / "new.pdf").string(), (m_dir / "new.csv").string(), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(output::sameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
+    }
+}
+
+TEST_F(OutputTest, ScratchFileIsPrivateUnplantableAndLeavesNothing)
+{
+    // A name another user could plant in the temporary directory, as a symlink to a file of
+    // ours that must stay as it is.
+    const fs::path victim = m_dir / "victim";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, m_dir / "sarkelo-cli.xlsx");
+    ::setenv("TMPDIR", m_dir.c_str(), 1);
+    {
+        output::ScratchFile scratch;
+        struct stat status
+        {};
+        ASSERT_EQ(::stat(scratch.path().c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 077, 0U) << "no one else may read it";
+        std::ofstream(scratch.path(), std::ios::binary) << "workbook bytes";
+
+        char *data = nullptr;
+        std::size_t size = 0;
+        std::FILE *memory = ::open_memstream(&data, &size);
+        scratch.copyTo(memory, "the test's stream");
+        std::fclose(memory);
+        EXPECT_EQ(std::string(data, size), "workbook bytes");
+        std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+
+        std::FILE *full = std::fopen("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        EXPECT_THROW(scratch.copyTo(full, "/dev/full"), std::system_error);
+        std::fclose(full);
+    }
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(read(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "sarkelo-cli.xlsx"));
+    EXPECT_EQ(entries(), 2U) << "the scratch file is gone";
+}
+
+} // namespace
