@@ -4,7 +4,9 @@
 // equation at each end, combined into the composite lifting index (CLI), interpreted, and
 // answered with redesign targets. Evaluation is structured data only (codes and numbers, no
 // texts), so that a batch of millions of tasks stays fast; the texts are made on demand by the
-// describe functions at the end of this header.
+// describe functions at the end of this header. Evaluation is in job.cpp (the search over tied
+// orders in tiesearch.cpp), the texts in jobtext.cpp; the fields' names and the enumerations'
+// words in vocabulary.h.
 
 #include "equation.h"
 #include "vocabulary.h"

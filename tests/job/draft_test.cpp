@@ -140,7 +140,7 @@ TEST(DraftCompile, EachBadCellIsNamedAndTheOtherRowsStillEvaluate)
     bool dateNamed = false;
     for (const Issue &issue : evaluation.compiled.issues) {
         cells.insert({issue.row, issue.column});
-        dateNamed = dateNamed || issue.field == QLatin1String("date");
+        dateNamed = dateNamed || issue.path() == QLatin1String("date");
         EXPECT_FALSE(issue.message.isEmpty());
     }
     const std::set<std::pair<int, int>> expected{

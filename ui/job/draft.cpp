@@ -57,15 +57,11 @@ QString fromLatin(std::string_view text)
 // the job checked was the row alone.
 Issue issueOf(const job::InputError &error, int row = -1)
 {
-    job::InputError placed = error;
-    if (row >= 0 && error.task >= 0) {
-        placed.task = row;
-    }
     Issue issue;
-    issue.row = placed.task;
-    issue.column = placed.task >= 0 ? columnOf(placed.field) : -1;
-    issue.field = QString::fromStdString(placed.path());
-    issue.message = QString::fromStdString(placed.message);
+    issue.row = row >= 0 && error.task >= 0 ? row : error.task;
+    issue.column = issue.row >= 0 ? columnOf(error.field) : -1;
+    issue.field = error.field;
+    issue.message = QString::fromStdString(error.message);
     return issue;
 }
 
@@ -123,8 +119,8 @@ private:
 
     void fail(int column, const QString &message)
     {
-        const job::InputError error{m_index, kColumns.at(static_cast<std::size_t>(column)), {}};
-        m_issues.push_back(Issue{m_index, column, QString::fromStdString(error.path()), message});
+        m_issues.push_back(
+            Issue{m_index, column, kColumns.at(static_cast<std::size_t>(column)), message});
     }
 
     // The cell's problem as the shared readers say it.
@@ -212,6 +208,11 @@ job::Job jobShell(const JobFields &fields)
 }
 
 } // namespace
+
+QString Issue::path() const
+{
+    return QString::fromStdString(job::InputError{row, field, {}}.path());
+}
 
 QString columnTitle(int column)
 {
@@ -320,8 +321,8 @@ Compiled compile(const Draft &draft)
     if (!draft.fields.date.trimmed().isEmpty()
         && !QDate::fromString(draft.fields.date.trimmed(), QStringLiteral("yyyy-MM-dd"))
                 .isValid()) {
-        compiled.issues.push_back(Issue{
-            -1, -1, QStringLiteral("date"), QStringLiteral("a date as YYYY-MM-DD, or empty")});
+        compiled.issues.push_back(
+            Issue{-1, -1, job::Field::Date, QStringLiteral("a date as YYYY-MM-DD, or empty")});
     }
     bool rowsRead = true;
     for (int index = 0; index < draft.rows.size(); ++index) {
@@ -344,7 +345,7 @@ Compiled compile(const Draft &draft)
     }
     if (draft.rows.isEmpty()) {
         compiled.issues.push_back(
-            Issue{-1, -1, QStringLiteral("tasks"), QStringLiteral("the job has no sub-task yet")});
+            Issue{-1, -1, job::Field::Tasks, QStringLiteral("the job has no sub-task yet")});
     }
     if (compiled.issues.empty() && rowsRead) {
         // What only the whole job can say: duplicate names, too many sub-tasks.

@@ -66,8 +66,9 @@ struct Issue
 {
     int row = -1;
     int column = -1;
-    QString field; // "date", "tasks[1].origin.h"
+    job::Field field = job::Field::Tasks; // the sub-task's field where `row` is set
     QString message;
+    QString path() const; // as the job file spells it: "date", "tasks[1].origin.h"
 };
 
 struct Compiled
