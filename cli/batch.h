@@ -8,6 +8,7 @@
 #include "table.h"
 
 #include <array>
+#include <cellreader.h>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -49,13 +50,7 @@ struct BatchSummary
 // The columns the results add after the input's own.
 std::span<const std::string_view> batchResultColumns();
 
-// A number as std::from_chars reads it (the whole text, no sign but '-', no spaces), the same
-// double to the last bit, read quicker where the text is a short plain decimal.
-bool parseDecimal(std::string_view text, double &value);
-
-// Texts of the cells: shared by the batch and the job table so that both read the same.
-bool parseBoolean(std::string_view text, bool &value); // true/false, yes/no, 1/0, any case
-std::optional<job::Coupling> parseCoupling(std::string_view text);
+// A duration's word as a cell or --duration gives it (job::readWord's rules).
 std::optional<job::Duration> parseDuration(std::string_view text);
 
 class Batch final
@@ -69,44 +64,45 @@ public:
     void finish();
     // The separator the reader found: decimal commas are read only where ';' separates cells,
     // and the output keeps the input's separator.
-    void useSeparator(char separator) { m_separator = separator; }
+    void useSeparator(char separator)
+    {
+        m_separator = separator;
+        m_rules.decimalComma = separator == ';';
+    }
     // Set while the reader has seen no quote: the fields are echoed without looking for one.
     void useFieldsUnquoted(bool unquoted) { m_fieldsUnquoted = unquoted; }
     const BatchSummary &summary() const { return m_summary; }
 
 private:
-    enum Column : int {
-        Name,
-        Weight,
-        MaxWeight,
-        Frequency,
-        Duration,
-        H,
-        V,
-        A,
-        Coupling,
-        DestH,
-        DestV,
-        DestA,
-        DestCoupling,
-        Distance,
-        SignificantControl,
-        ColumnCount
-    };
+    // The columns read: a sub-task's fields, in the order of job::Field, then the duration.
+    static constexpr int kDurationColumn = job::kTaskFieldCount;
+    static constexpr int kColumnCount = kDurationColumn + 1;
+    static job::Field fieldOf(int column)
+    {
+        return column == kDurationColumn ? job::Field::Duration : static_cast<job::Field>(column);
+    }
     void readHeader(std::span<const std::string_view> fields);
     void evaluateRow(std::span<const std::string_view> fields, std::int64_t row);
     // The row's cells by column, trimmed, read once a row; empty where the header lacks one.
     void takeCells(std::span<const std::string_view> fields);
-    std::string_view cell(Column column) const { return m_row[column]; }
+    std::string_view cell(job::Field field) const
+    {
+        return m_row[field == job::Field::Duration ? kDurationColumn
+                                                   : static_cast<std::size_t>(field)];
+    }
     bool readTask(std::int64_t row, std::string &error);
-    void number(Column column, double &value, std::string &error) const;
+    // Each reads a cell that is not empty, or adds its error.
+    void number(job::Field field, double &value, std::string &error) const;
+    template<typename Enum>
+    void word(job::Field field, Enum &value, std::string &error) const;
 
     BatchOptions m_options;
     char m_separator = ',';
     bool m_fieldsUnquoted = false;
     TableWriter &m_writer;
-    std::array<int, ColumnCount> m_index{};
-    std::array<std::string_view, ColumnCount> m_row{};
+    job::CellRules m_rules;
+    std::array<int, kColumnCount> m_index{};
+    std::array<std::string_view, kColumnCount> m_row{};
     std::size_t m_inputColumns = 0;
     bool m_haveHeader = false;
     job::Job m_job;

@@ -1,6 +1,10 @@
+// A job's evaluation: the checks of its input, each end of a sub-task through the equation, the
+// redesign targets, and the composite index. The search over tied orders is in tiesearch.cpp, the
+// texts in jobtext.cpp.
+
 #include "job.h"
 
-#include "numbertext.h"
+#include "tiesearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +15,14 @@ namespace eq = sarkelo::equation;
 
 namespace {
 
-// Beyond every limit of the equation by far, and small enough that no weight divided by the
-// smallest RWL the tables allow, nor a CLI summed over every sub-task, can overflow.
-constexpr double kMaxMeasurement = 1e9;
-constexpr Frequency kMaxFrequency = 1'000'000 * eq::kLiftPerMinute;
+constexpr Frequency kMaxFrequency = Frequency{kMaxLiftsPerMinute} * eq::kLiftPerMinute;
 
 // STLIs this close, relative to the first of their group, are the same figure measured twice.
 constexpr double kTieTolerance = 1e-9;
-// Two orders whose CLIs differ by no more than rounding give the same CLI.
-constexpr double kSameCli = 1e-12;
-// The exact search over the orders of tied groups visits at most this many states.
-constexpr std::size_t kTieStateBudget = std::size_t{1} << 18;
+using detail::Composite;
+using detail::Cumulative;
+using detail::kTieStateBudget;
+using detail::Step;
 
 constexpr std::size_t at(Factor factor)
 {
@@ -60,38 +61,38 @@ bool isDate(const std::string &date)
     return day <= days;
 }
 
-std::string taskField(std::size_t task, std::string_view rest)
-{
-    std::string field = "tasks[" + std::to_string(task) + "]";
-    if (!rest.empty()) {
-        field += '.';
-        field += rest;
-    }
-    return field;
-}
-
 const std::string kMeasurementMessage = "must be a number from 0 to 1000000000";
 
-void checkEnd(std::vector<InputError> &errors,
-              std::size_t task,
-              std::string_view endName,
-              const TaskEnd &end)
+// The error of one sub-task's field.
+InputError taskError(std::size_t task, Field field, std::string message)
 {
-    // The field's name is made only for an error: a batch checks millions of ends.
-    const auto field = [&](std::string_view name) {
-        return taskField(task, std::string(endName) + "." + std::string(name));
-    };
+    return {static_cast<int>(task), field, std::move(message)};
+}
+
+InputError jobError(Field field, std::string message)
+{
+    return {-1, field, std::move(message)};
+}
+
+void checkEnd(std::vector<InputError> &errors, std::size_t task, End which, const TaskEnd &end)
+{
+    const bool origin = which == End::Origin;
     if (!isMeasurement(end.h)) {
-        errors.push_back({field("h"), kMeasurementMessage});
+        errors.push_back(
+            taskError(task, origin ? Field::OriginH : Field::DestinationH, kMeasurementMessage));
     }
     if (!isMeasurement(end.v)) {
-        errors.push_back({field("v"), kMeasurementMessage});
+        errors.push_back(
+            taskError(task, origin ? Field::OriginV : Field::DestinationV, kMeasurementMessage));
     }
     if (!isMeasurement(end.a)) {
-        errors.push_back({field("a"), kMeasurementMessage});
+        errors.push_back(
+            taskError(task, origin ? Field::OriginA : Field::DestinationA, kMeasurementMessage));
     }
     if (static_cast<int>(end.coupling) > static_cast<int>(Coupling::Poor)) {
-        errors.push_back({field("coupling"), "must be good, fair or poor"});
+        errors.push_back(taskError(task,
+                                   origin ? Field::OriginCoupling : Field::DestinationCoupling,
+                                   "must be " + alternatives<Coupling>()));
     }
 }
 
@@ -324,196 +325,6 @@ void redesign(std::array<RedesignTarget, kTargetCount> &targets,
         t.limit = governing.rwl;
     }
 }
-
-// --- the composite index ----------------------------------------------------------------------
-
-// What one step of the CLI reads of a sub-task.
-struct Step
-{
-    int task;
-    double stli;
-    double fili;
-    Frequency frequency;
-    bool lowLift;
-};
-
-struct Cumulative
-{
-    Frequency frequency = 0;
-    bool lowLift = false;
-    int position = 0; // steps taken
-};
-
-struct Composite
-{
-    const Job &job;
-
-    double fm(Frequency frequency, bool lowLift) const
-    {
-        return eq::fm(frequency, job.duration, lowLift, job.frequencyRule).fm;
-    }
-
-    // The term of one step and the state after it; the FMs must not be 0.
-    double term(const Step &step, Cumulative &state) const
-    {
-        const Cumulative before = state;
-        state.frequency += step.frequency;
-        state.lowLift = state.lowLift || step.lowLift;
-        ++state.position;
-        if (before.position == 0) {
-            return step.stli;
-        }
-        return step.fili
-               * ((1.0 / fm(state.frequency, state.lowLift))
-                  - (1.0 / fm(before.frequency, state.lowLift)));
-    }
-
-    double sum(const std::vector<Step> &steps, Cumulative state) const
-    {
-        double total = 0.0;
-        for (const Step &step : steps) {
-            total += term(step, state);
-        }
-        return total;
-    }
-
-    // The order of a tied group with the highest sum, the first in input order among equals:
-    // sub-tasks that agree in every figure the CLI reads are interchangeable, so the search runs
-    // over how many of each kind have been taken. Returns false when that exceeds the budget.
-    bool bestOrder(std::vector<Step> &group, Cumulative start, std::size_t &budget) const
-    {
-        std::sort(group.begin(), group.end(), [](const Step &a, const Step &b) {
-            return a.task < b.task;
-        });
-        struct Kind
-        {
-            Step step;
-            std::vector<int> members; // indices into group, in input order
-            std::size_t stride = 0;
-        };
-        std::vector<Kind> kinds;
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            const Step &s = group[i];
-            auto same = std::find_if(kinds.begin(), kinds.end(), [&](const Kind &k) {
-                return k.step.stli == s.stli && k.step.fili == s.fili
-                       && k.step.frequency == s.frequency && k.step.lowLift == s.lowLift;
-            });
-            if (same == kinds.end()) {
-                kinds.push_back({s, {}, 0});
-                same = kinds.end() - 1;
-            }
-            same->members.push_back(static_cast<int>(i));
-        }
-        std::size_t states = 1;
-        for (Kind &kind : kinds) {
-            kind.stride = states;
-            states *= kind.members.size() + 1;
-            if (states > budget) {
-                return false;
-            }
-        }
-        budget -= states;
-
-        // best[s]: the highest sum of the steps still to take from state s.
-        std::vector<double> best(states, 0.0);
-        std::vector<std::size_t> taken(kinds.size());
-        const auto decode = [&](std::size_t s) {
-            Cumulative state = start;
-            for (std::size_t k = 0; k < kinds.size(); ++k) {
-                taken[k] = (s / kinds[k].stride) % (kinds[k].members.size() + 1);
-                const auto count = static_cast<Frequency>(taken[k]);
-                state.frequency += count * kinds[k].step.frequency;
-                state.lowLift = state.lowLift || (taken[k] > 0 && kinds[k].step.lowLift);
-                state.position += static_cast<int>(taken[k]);
-            }
-            return state;
-        };
-        // FM at each state's cumulative frequency in both columns, read once: a step from s to
-        // s + stride reads FM at both states in the column of the step.
-        std::vector<std::array<double, 2>> fmAt(states);
-        std::vector<Cumulative> at(states);
-        for (std::size_t s = 0; s < states; ++s) {
-            at[s] = decode(s);
-            fmAt[s] = {fm(at[s].frequency, false), fm(at[s].frequency, true)};
-        }
-        // The same figure term() gives for the step, from the table above.
-        const auto stepValue = [&](std::size_t s, const Kind &kind) {
-            if (at[s].position == 0) {
-                return kind.step.stli;
-            }
-            const std::size_t column = at[s].lowLift || kind.step.lowLift ? 1 : 0;
-            return kind.step.fili
-                   * ((1.0 / fmAt[s + kind.stride][column]) - (1.0 / fmAt[s][column]));
-        };
-        for (std::size_t s = states - 1; s-- > 0;) {
-            decode(s);
-            double highest = -HUGE_VAL;
-            for (std::size_t k = 0; k < kinds.size(); ++k) {
-                if (taken[k] < kinds[k].members.size()) {
-                    highest = std::max(highest, stepValue(s, kinds[k]) + best[s + kinds[k].stride]);
-                }
-            }
-            best[s] = highest;
-        }
-
-        std::vector<Step> ordered;
-        ordered.reserve(group.size());
-        std::size_t s = 0;
-        for (std::size_t n = 0; n < group.size(); ++n) {
-            decode(s);
-            std::optional<std::size_t> chosen;
-            int firstMember = 0;
-            for (std::size_t k = 0; k < kinds.size(); ++k) {
-                if (taken[k] >= kinds[k].members.size()) {
-                    continue;
-                }
-                const double value = stepValue(s, kinds[k]) + best[s + kinds[k].stride];
-                const int member = kinds[k].members[taken[k]];
-                if (value >= best[s] - (kSameCli * std::fabs(best[s]))
-                    && (!chosen || member < firstMember)) {
-                    chosen = k;
-                    firstMember = member;
-                }
-            }
-            if (!chosen) {
-                return false; // cannot happen: best[s] is one of the values weighed
-            }
-            ordered.push_back(group[static_cast<std::size_t>(firstMember)]);
-            s += kinds[*chosen].stride;
-        }
-        group = std::move(ordered);
-        return true;
-    }
-
-    // Beyond the budget: from input order, swaps of two sub-tasks while one raises the sum,
-    // a bounded number of passes.
-    void improvedOrder(std::vector<Step> &group, Cumulative start) const
-    {
-        std::sort(group.begin(), group.end(), [](const Step &a, const Step &b) {
-            return a.task < b.task;
-        });
-        double current = sum(group, start);
-        for (int pass = 0; pass < 4; ++pass) {
-            bool improved = false;
-            for (std::size_t i = 0; i < group.size(); ++i) {
-                for (std::size_t j = i + 1; j < group.size(); ++j) {
-                    std::swap(group[i], group[j]);
-                    const double candidate = sum(group, start);
-                    if (candidate > current + (kSameCli * std::fabs(current))) {
-                        current = candidate;
-                        improved = true;
-                    } else {
-                        std::swap(group[i], group[j]);
-                    }
-                }
-            }
-            if (!improved) {
-                break;
-            }
-        }
-    }
-};
-
 } // namespace
 
 // --- validation -------------------------------------------------------------------------------
@@ -522,55 +333,59 @@ std::vector<InputError> validate(const Job &job)
 {
     std::vector<InputError> errors;
     if (static_cast<int>(job.units) > static_cast<int>(Units::Us)) {
-        errors.push_back({"units", "must be metric or us"});
+        errors.push_back(jobError(Field::Units, "must be " + alternatives<Units>()));
     }
     if (static_cast<int>(job.duration) > static_cast<int>(Duration::Long)) {
-        errors.push_back({"duration", "must be short, moderate or long"});
+        errors.push_back(jobError(Field::Duration, "must be " + alternatives<Duration>()));
     }
     if (static_cast<int>(job.frequencyRule) > static_cast<int>(FrequencyRule::Interpolate)) {
-        errors.push_back({"frequency_rule", "must be next-row or interpolate"});
+        errors.push_back(
+            jobError(Field::FrequencyRule, "must be " + alternatives<FrequencyRule>()));
     }
     if (!job.date.empty() && !isDate(job.date)) {
-        errors.push_back({"date", "must be a date written YYYY-MM-DD"});
+        errors.push_back(jobError(Field::Date, "must be a date written YYYY-MM-DD"));
     }
     if (job.tasks.empty() || job.tasks.size() > static_cast<std::size_t>(kMaxTasks)) {
-        errors.push_back({"tasks", "must hold from 1 to 100 tasks"});
+        errors.push_back(jobError(Field::Tasks, "must hold from 1 to 100 tasks"));
     }
     std::unordered_map<std::string_view, std::size_t> names;
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const Task &task = job.tasks[i];
         if (task.name.empty()) {
-            errors.push_back({taskField(i, "name"), "must not be empty"});
+            errors.push_back(taskError(i, Field::Name, "must not be empty"));
         } else if (job.tasks.size() == 1) {
             // One task has no other to share its name; a batch validates millions of these.
         } else if (const auto [it, added] = names.emplace(task.name, i); !added) {
-            errors.push_back(
-                {taskField(i, "name"),
-                 "must be unique: tasks[" + std::to_string(it->second) + "] has the same name"});
+            errors.push_back(taskError(i,
+                                       Field::Name,
+                                       "must be unique: tasks[" + std::to_string(it->second)
+                                           + "] has the same name"));
         }
         if (!isMeasurement(task.weight)) {
-            errors.push_back({taskField(i, "weight"), kMeasurementMessage});
+            errors.push_back(taskError(i, Field::Weight, kMeasurementMessage));
         }
         if (task.maxWeight && !isMeasurement(*task.maxWeight)) {
-            errors.push_back({taskField(i, "max_weight"), kMeasurementMessage});
+            errors.push_back(taskError(i, Field::MaxWeight, kMeasurementMessage));
         }
         if (task.frequency < 0 || task.frequency > kMaxFrequency) {
-            errors.push_back({taskField(i, "frequency"),
-                              "must be from 0 to 1000000 lifts/min, with at most six decimals"});
+            errors.push_back(
+                taskError(i,
+                          Field::Frequency,
+                          "must be from 0 to 1000000 lifts/min, with at most six decimals"));
         }
-        checkEnd(errors, i, "origin", task.origin);
+        checkEnd(errors, i, End::Origin, task.origin);
         if (task.destination) {
-            checkEnd(errors, i, "destination", *task.destination);
+            checkEnd(errors, i, End::Destination, *task.destination);
         }
         if (task.distance && !isMeasurement(*task.distance)) {
-            errors.push_back({taskField(i, "distance"), kMeasurementMessage});
+            errors.push_back(taskError(i, Field::Distance, kMeasurementMessage));
         }
         if (!task.distance && !task.destination) {
             errors.push_back(
-                {taskField(i, "distance"), "is required when there is no destination"});
+                taskError(i, Field::Distance, "is required when there is no destination"));
         }
         if (task.significantControl && !task.destination) {
-            errors.push_back({taskField(i, "significant_control"), "needs a destination"});
+            errors.push_back(taskError(i, Field::SignificantControl, "needs a destination"));
         }
     }
     return errors;
@@ -818,384 +633,6 @@ JobResult evaluate(const Job &job)
     result.rules.add(Rule::Interpretation1994);
     result.rules.add(Rule::InterpretationFiveBands);
     return result;
-}
-
-// --- texts ------------------------------------------------------------------------------------
-
-std::string_view unitLength(Units units)
-{
-    return units == Units::Us ? "in" : "cm";
-}
-
-std::string_view unitWeight(Units units)
-{
-    return units == Units::Us ? "lb" : "kg";
-}
-
-std::string_view name(Factor factor)
-{
-    static constexpr std::array<std::string_view, eq::kFactorCount> kNames
-        = {"hm", "vm", "dm", "am", "fm", "cm"};
-    return kNames[at(factor)];
-}
-
-std::string_view name(Band1994 band)
-{
-    static constexpr std::array<std::string_view, 4> kNames
-        = {"nominal risk", "increased risk", "high risk (nearly all workers)", "not computable"};
-    return kNames[static_cast<std::size_t>(band)];
-}
-
-std::string_view name(Band5 band)
-{
-    static constexpr std::array<std::string_view, 6> kNames
-        = {"very low", "low", "moderate", "high", "very high", "not computable"};
-    return kNames[static_cast<std::size_t>(band)];
-}
-
-std::string_view name(End end)
-{
-    return end == End::Destination ? "destination" : "origin";
-}
-
-std::string_view name(Coupling coupling)
-{
-    static constexpr std::array<std::string_view, 3> kNames = {"good", "fair", "poor"};
-    return kNames[static_cast<std::size_t>(coupling)];
-}
-
-std::string_view name(Duration duration)
-{
-    static constexpr std::array<std::string_view, 3> kNames = {"short", "moderate", "long"};
-    return kNames[static_cast<std::size_t>(duration)];
-}
-
-std::string_view name(Units units)
-{
-    return units == Units::Us ? "us" : "metric";
-}
-
-std::string_view name(FrequencyRule rule)
-{
-    return rule == FrequencyRule::Interpolate ? "interpolate" : "next-row";
-}
-
-std::string frequencyText(Frequency frequency)
-{
-    const Frequency whole = frequency / eq::kLiftPerMinute;
-    Frequency fraction = frequency % eq::kLiftPerMinute;
-    std::string text = std::to_string(whole);
-    if (fraction != 0) {
-        std::string digits = std::to_string(fraction);
-        digits.insert(0, 6 - digits.size(), '0');
-        while (digits.back() == '0') {
-            digits.pop_back();
-        }
-        text += '.';
-        text += digits;
-    }
-    return text;
-}
-
-namespace {
-
-std::string number(double value)
-{
-    return numberToText(value);
-}
-
-std::string length(double value, Units units)
-{
-    return number(value) + " " + std::string(unitLength(units));
-}
-
-std::string upper(std::string_view factor)
-{
-    std::string text(factor);
-    for (char &c : text) {
-        c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
-} // namespace
-
-std::string describe(Rule rule, Units units)
-{
-    const eq::UnitSystem &s = eq::unitSystem(units);
-    const std::string low = length(s.stoopingBelow, units);
-    switch (rule) {
-    case Rule::HorizontalBelowMin:
-        return "HM = 1 when H is below " + length(s.horizontalMin, units) + " (NIOSH 1994)";
-    case Rule::HorizontalFormula:
-        return "HM = " + number(s.horizontalNumerator) + "/H for H from " + number(s.horizontalMin)
-               + " to " + length(s.horizontalMax, units) + " (NIOSH 1994)";
-    case Rule::HorizontalBeyond:
-        return "HM = 0 when H is above " + length(s.horizontalMax, units)
-               + ", beyond the equation's limit (NIOSH 1994)";
-    case Rule::VerticalFormula:
-        return "VM = 1 - " + number(s.verticalCoefficient) + " |V - " + number(s.verticalOptimum)
-               + "| for V up to " + length(s.verticalMax, units) + " (NIOSH 1994)";
-    case Rule::VerticalBeyond:
-        return "VM = 0 when V is above " + length(s.verticalMax, units)
-               + ", beyond the equation's limit (NIOSH 1994)";
-    case Rule::DistanceBelowMin:
-        return "DM = 1 when D is below " + length(s.distanceMin, units) + " (NIOSH 1994)";
-    case Rule::DistanceFormula:
-        return "DM = 0.82 + " + number(s.distanceNumerator) + "/D for D from "
-               + number(s.distanceMin) + " to " + length(s.distanceMax, units) + " (NIOSH 1994)";
-    case Rule::DistanceBeyond:
-        return "DM = 0 when D is above " + length(s.distanceMax, units)
-               + ", beyond the equation's limit (NIOSH 1994)";
-    case Rule::DistanceFromVerticals:
-        return "D = |V at the destination - V at the origin|";
-    case Rule::DistanceGiven:
-        return "D as given for the task";
-    case Rule::AsymmetricFormula:
-        return "AM = 1 - 0.0032 A for A up to 135 degrees (NIOSH 1994)";
-    case Rule::AsymmetricBeyond:
-        return "AM = 0 when A is above 135 degrees, beyond the equation's limit (NIOSH 1994)";
-    case Rule::FrequencyNextRow:
-        return "FM from the frequency table by the job's duration and V at the origin below " + low
-               + " or not, at the frequency's row or else the next higher row (NIOSH 1994)";
-    case Rule::FrequencyInterpolated:
-        return "FM interpolated linearly between the two neighbouring rows of the frequency "
-               "table, in the job's duration and V column";
-    case Rule::FrequencyFloor:
-        return "below 0.2 lifts/min FM is read at the 0.2 row (NIOSH 1994)";
-    case Rule::FrequencyBeyondTable:
-        return "FM = 0 above 15 lifts/min and beyond the last row of the duration's column that "
-               "is not 0 (NIOSH 1994)";
-    case Rule::CouplingTable:
-        return "CM from the coupling table by each end's coupling and its V below " + low
-               + " or not (NIOSH 1994)";
-    case Rule::OriginOnly:
-        return "RWL at the origin: no destination given";
-    case Rule::DestinationInformative:
-        return "RWL also at the destination, for information only: without significant control "
-               "there the origin governs (NIOSH Applications Manual 1994)";
-    case Rule::DestinationGoverns:
-        return "significant control at the destination: RWL at both ends, the destination's "
-               "lower RWL governs (NIOSH Applications Manual 1994)";
-    case Rule::OriginGoverns:
-        return "significant control at the destination: RWL at both ends, the origin's RWL is "
-               "not higher and governs (NIOSH Applications Manual 1994)";
-    case Rule::FrequencyIndependent:
-        return "FIRWL = LC x HM x VM x DM x AM x CM (FM taken as 1), STRWL = FIRWL x FM, "
-               "FILI = maximum weight / FIRWL, STLI = weight / STRWL; with significant control "
-               "the lower of the two ends";
-    case Rule::SingleTaskIndex:
-        return "a single task's LI is its STLI";
-    case Rule::CompositeIndex:
-        return "CLI = STLI(1) + the sum over k = 2..n of FILI(k) x (1/FM(F1+...+Fk) - "
-               "1/FM(F1+...+Fk-1)), sub-tasks ordered by STLI, highest first; each FM at the "
-               "job's duration, in the low-lift column once any sub-task up to k lifts from "
-               "below "
-               + low + " (NIOSH Applications Manual 1994)";
-    case Rule::CompositeTie:
-        return "sub-tasks with equal STLIs were tried in every order; the highest CLI is given, "
-               "with the first such order in input order";
-    case Rule::NotComputable:
-        return "a multiplier of 0 makes the RWL 0 and the lifting index not computable; a lower "
-               "bound is given where a step came before";
-    case Rule::Interpretation1994:
-        return "NIOSH 1994: LI up to 1.0 nominal risk, up to 3.0 increased risk, above 3.0 high "
-               "risk (nearly all workers)";
-    case Rule::InterpretationFiveBands:
-        return "five bands (Fox, Lu, Occhipinti and Jaeger 2019; ISO 11228-1:2021): up to 1.0 "
-               "very low, 1.5 low, 2.0 moderate, 3.0 high, above 3.0 very high";
-    case Rule::LimitingFactor:
-        return "limiting factor: the lowest multiplier at the governing end";
-    case Rule::Redesign:
-        return "redesign targets: each factor alone at the governing end, every other multiplier "
-               "held, for an LI of at most 1.0; shown rounded toward safety (largest values "
-               "down, the V range inward) to "
-               + std::string(units == Units::Metric ? "0.1 cm" : "0.01 in")
-               + ", whole degrees and 0.01 " + std::string(unitWeight(units));
-    case Rule::CompositeTieSearched:
-        return "a tie among more differing sub-tasks than every order can be weighed for: from "
-               "input order, sub-tasks were exchanged while an exchange raised the CLI; the CLI "
-               "is the highest found";
-    case Rule::Count:
-        break;
-    }
-    return {};
-}
-
-void appendDescription(std::string &out, const TaskWarning &warning, const Task &task, Units units)
-{
-    const eq::UnitSystem &s = eq::unitSystem(units);
-    const TaskEnd &end
-        = warning.end == End::Destination && task.destination ? *task.destination : task.origin;
-    // Appended piece by piece into the caller's text: a batch describes millions of warnings,
-    // most of them the same few words.
-    const auto where = [&] {
-        out.append(name(warning.end));
-        out.append(": ");
-    };
-    switch (warning.code) {
-    case Warning::BeyondLimit:
-        switch (warning.factor) {
-        case Factor::HM:
-            where();
-            out += "H " + length(end.h, units) + " is beyond " + length(s.horizontalMax, units)
-                   + ": HM = 0";
-            return;
-        case Factor::VM:
-            where();
-            out += "V " + length(end.v, units) + " is beyond " + length(s.verticalMax, units)
-                   + ": VM = 0";
-            return;
-        case Factor::AM:
-            where();
-            out += "A " + number(end.a) + " degrees is beyond 135 degrees: AM = 0";
-            return;
-        default: {
-            const double d = task.distance      ? *task.distance
-                             : task.destination ? std::fabs(task.destination->v - task.origin.v)
-                                                : 0.0;
-            out += "D " + length(d, units) + " is beyond " + length(s.distanceMax, units)
-                   + ": DM = 0";
-            return;
-        }
-        }
-    case Warning::FrequencyBeyondTable:
-        out += "frequency " + frequencyText(task.frequency)
-               + " lifts/min is beyond the table for this duration and V: FM = 0";
-        return;
-    case Warning::FrequencyBelowTable:
-        out += "frequency " + frequencyText(task.frequency)
-               + " lifts/min is below 0.2: FM read at the 0.2 row";
-        return;
-    case Warning::DestinationMoreLimiting:
-        out.append("the destination's RWL is lower than the origin's: without significant control "
-                   "it does not govern; consider whether the load needs control there");
-        return;
-    case Warning::DistanceGiven:
-        out += "D given as " + length(task.distance.value_or(0.0), units)
-               + ", not |V at the destination - V at the origin|";
-        return;
-    case Warning::LiftingIndexNotComputable:
-        where();
-        out.append("RWL is 0: LI not computable");
-        return;
-    }
-}
-
-std::string describe(const TaskWarning &warning, const Task &task, Units units)
-{
-    std::string text;
-    appendDescription(text, warning, task, units);
-    return text;
-}
-
-namespace {
-
-// The figure k / scale nearest to value on one side: at most value (down) or at least it (up).
-// value * scale is itself rounded, so the neighbouring step is checked against value too.
-double roundedToward(double value, int decimals, bool down)
-{
-    const double scale = std::pow(10.0, decimals);
-    double k = down ? std::floor(value * scale) : std::ceil(value * scale);
-    if (down) {
-        if ((k + 1) / scale <= value) {
-            k += 1;
-        } else if (k / scale > value) {
-            k -= 1;
-        }
-    } else {
-        if ((k - 1) / scale >= value) {
-            k -= 1;
-        } else if (k / scale < value) {
-            k += 1;
-        }
-    }
-    return (k / scale) + 0.0; // + 0.0: no "-0"
-}
-
-int lengthDecimals(Units units)
-{
-    return units == Units::Metric ? 1 : 2;
-}
-
-constexpr int kWeightDecimals = 2;
-constexpr int kAngleDecimals = 0;
-
-} // namespace
-
-RedesignTarget shown(const RedesignTarget &target, Units units)
-{
-    RedesignTarget rounded = target;
-    if (!target.reachable) {
-        return rounded;
-    }
-    switch (target.target) {
-    case Target::H:
-    case Target::D:
-        rounded.limit = roundedToward(target.limit, lengthDecimals(units), true);
-        break;
-    case Target::V:
-        // The window always holds the optimum, a round figure, so rounding inward cannot
-        // empty it.
-        rounded.limit = roundedToward(target.limit, lengthDecimals(units), false);
-        rounded.upper = roundedToward(target.upper, lengthDecimals(units), true);
-        break;
-    case Target::A:
-        rounded.limit = roundedToward(target.limit, kAngleDecimals, true);
-        break;
-    case Target::Weight:
-        rounded.limit = roundedToward(target.limit, kWeightDecimals, true);
-        break;
-    case Target::Frequency:
-    case Target::Coupling:
-        break;
-    }
-    return rounded;
-}
-
-std::string describe(const RedesignTarget &target, Units units)
-{
-    const RedesignTarget rounded = shown(target, units);
-    static constexpr std::array<std::string_view, kTargetCount> kNames
-        = {"H", "V", "D", "A", "frequency", "coupling", "weight"};
-    const std::string_view factor = kNames[static_cast<std::size_t>(target.target)];
-    if (!target.reachable) {
-        return "not reachable by " + std::string(factor) + " alone";
-    }
-    switch (target.target) {
-    case Target::V:
-        if (rounded.limit == rounded.upper) {
-            return "V at " + length(rounded.limit, units);
-        }
-        return "V from " + number(rounded.limit) + " to " + length(rounded.upper, units);
-    case Target::A:
-        return "A at most " + number(rounded.limit) + " degrees";
-    case Target::Frequency:
-        return "frequency at most " + frequencyText(target.frequency) + " lifts/min";
-    case Target::Coupling:
-        return "coupling " + std::string(name(target.coupling))
-               + (target.coupling == Coupling::Good ? "" : " or better");
-    case Target::Weight:
-        return "weight at most " + number(rounded.limit) + " " + std::string(unitWeight(units));
-    default:
-        return std::string(factor) + " at most " + length(rounded.limit, units);
-    }
-}
-
-std::string describe(const NotComputable &reason, const Job &job)
-{
-    const auto index = static_cast<std::size_t>(reason.task);
-    const std::string task = index < job.tasks.size()
-                                 ? "sub-task \"" + job.tasks[index].name + "\""
-                                 : "sub-task " + std::to_string(reason.task + 1);
-    if (reason.cumulativeFrequency) {
-        return "FM is 0 at the cumulative frequency " + frequencyText(*reason.cumulativeFrequency)
-               + " lifts/min, reached with " + task;
-    }
-    if (reason.factor) {
-        return task + ": " + upper(name(*reason.factor)) + " is 0, so its RWL is 0";
-    }
-    return task + ": RWL is 0";
 }
 
 } // namespace sarkelo::job

@@ -4,9 +4,12 @@
 // equation at each end, combined into the composite lifting index (CLI), interpreted, and
 // answered with redesign targets. Evaluation is structured data only (codes and numbers, no
 // texts), so that a batch of millions of tasks stays fast; the texts are made on demand by the
-// describe functions at the end of this header.
+// describe functions at the end of this header. Evaluation is in job.cpp (the search over tied
+// orders in tiesearch.cpp), the texts in jobtext.cpp; the fields' names and the enumerations'
+// words in vocabulary.h.
 
 #include "equation.h"
+#include "vocabulary.h"
 
 #include <array>
 #include <cstdint>
@@ -59,27 +62,6 @@ struct Job
     std::vector<Task> tasks;
 };
 
-enum class End : std::uint8_t {
-    Origin,
-    Destination
-};
-
-// NIOSH 1994 and the five bands (Fox, Lu, Occhipinti and Jaeger 2019; ISO 11228-1:2021), upper
-// bounds inclusive. An index that cannot be computed lies beyond every band.
-enum class Band1994 : std::uint8_t {
-    Nominal,
-    Increased,
-    High,
-    NotComputable
-};
-enum class Band5 : std::uint8_t {
-    VeryLow,
-    Low,
-    Moderate,
-    High,
-    VeryHigh,
-    NotComputable
-};
 struct Interpretation
 {
     Band1994 niosh1994 = Band1994::NotComputable;
@@ -229,8 +211,13 @@ struct JobResult
 // without a destination); an empty vector means the job can be evaluated.
 struct InputError
 {
-    std::string field; // "tasks[2].origin.h"
+    int task = -1;              // the sub-task's index, or -1 for a field of the job itself
+    Field field = Field::Tasks; // a sub-task's field when `task` is set
     std::string message;
+    // The end whose measurement it is, if any.
+    std::optional<End> end() const { return info(field).end; }
+    // As the job file spells it: "tasks[2].origin.h", "date".
+    std::string path() const;
 };
 std::vector<InputError> validate(const Job &job);
 
@@ -254,18 +241,9 @@ TaskResult evaluateTask(const Job &job, const Task &task, Detail detail = Detail
 JobResult evaluate(const Job &job);
 
 // --- texts ------------------------------------------------------------------------------------
+// The words of the enumerations (name(Coupling::Good) is "good") are in vocabulary.h.
 std::string_view unitLength(Units units); // "cm", "in"
 std::string_view unitWeight(Units units); // "kg", "lb"
-std::string_view name(Factor factor);     // "hm" ... "cm"
-std::string_view name(
-    Band1994
-        band); // "nominal risk", "increased risk", "high risk (nearly all workers)", "not computable"
-std::string_view name(Band5 band);         // "very low" ... "very high", "not computable"
-std::string_view name(End end);            // "origin", "destination"
-std::string_view name(Coupling coupling);  // "good", "fair", "poor"
-std::string_view name(Duration duration);  // "short", "moderate", "long"
-std::string_view name(Units units);        // "metric", "us"
-std::string_view name(FrequencyRule rule); // "next-row", "interpolate"
 // A rule as a sentence with its source, in the job's units.
 std::string describe(Rule rule, Units units);
 std::string describe(const TaskWarning &warning, const Task &task, Units units);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 namespace sarkelo::job {
 namespace {
@@ -28,14 +29,63 @@ std::string join(const std::string &path, std::string_view key)
     return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
 
+// A field's key inside its own object: "h" for "origin.h".
+std::string_view member(Field field)
+{
+    const std::string_view key = info(field).key;
+    const auto dot = key.rfind('.');
+    return dot == std::string_view::npos ? key : key.substr(dot + 1);
+}
+
+// The keys an object of the format may hold, from the table of fields.
+using Keys = std::vector<std::string_view>;
+
+const Keys &taskKeys()
+{
+    static const Keys keys = [] {
+        Keys list;
+        for (const FieldInfo &field : taskFields()) {
+            const std::string_view top = field.key.substr(0, field.key.find('.'));
+            if (std::find(list.begin(), list.end(), top) == list.end()) {
+                list.push_back(top);
+            }
+        }
+        return list;
+    }();
+    return keys;
+}
+
+const Keys &endKeys()
+{
+    static const Keys keys = [] {
+        Keys list;
+        for (const FieldInfo &field : taskFields()) {
+            if (field.end == End::Origin) {
+                list.push_back(member(field.field));
+            }
+        }
+        return list;
+    }();
+    return keys;
+}
+
+const Keys &rootKeys()
+{
+    static const Keys keys = [] {
+        Keys list = {"format", "version"};
+        for (int i = kTaskFieldCount; i < kFieldCount; ++i) {
+            list.push_back(info(static_cast<Field>(i)).key);
+        }
+        return list;
+    }();
+    return keys;
+}
+
 // Reads the members of one object, knowing its path and, inside a task, the task's name.
 class ObjectReader
 {
 public:
-    ObjectReader(const Json &object,
-                 std::string path,
-                 std::string taskName,
-                 std::initializer_list<std::string_view> known)
+    ObjectReader(const Json &object, std::string path, std::string taskName, const Keys &known)
         : m_object(object)
         , m_path(std::move(path))
         , m_taskName(std::move(taskName))
@@ -67,16 +117,22 @@ public:
 
     std::string field(std::string_view key) const { return join(m_path, key); }
 
-    double number(std::string_view key) const { return toNumber(key, require(key)); }
-
-    std::optional<double> optionalNumber(std::string_view key) const
+    double number(Field field) const
     {
+        const std::string_view key = member(field);
+        return toNumber(key, require(key));
+    }
+
+    std::optional<double> optionalNumber(Field field) const
+    {
+        const std::string_view key = member(field);
         const Json *value = find(key);
         return value ? std::optional<double>(toNumber(key, *value)) : std::nullopt;
     }
 
-    std::string text(std::string_view key) const
+    std::string text(Field which) const
     {
+        const std::string_view key = member(which);
         const Json *value = find(key);
         if (!value) {
             return {};
@@ -87,8 +143,9 @@ public:
         return value->get<std::string>();
     }
 
-    bool flag(std::string_view key, bool fallback) const
+    bool flag(Field which, bool fallback) const
     {
+        const std::string_view key = member(which);
         const Json *value = find(key);
         if (!value) {
             return fallback;
@@ -99,12 +156,12 @@ public:
         return value->get<bool>();
     }
 
-    // One of a fixed set of words; the first is the default when the field may be left out.
-    template<typename Enum, std::size_t N>
-    Enum choice(std::string_view key,
-                const std::array<std::string_view, N> &words,
-                bool required) const
+    // One of the enumeration's words, exactly as written; the first is the default when the
+    // field may be left out.
+    template<typename Enum>
+    Enum choice(Field which, bool required) const
     {
+        const std::string_view key = member(which);
         const Json *value = find(key);
         if (!value) {
             if (required) {
@@ -112,20 +169,12 @@ public:
             }
             return static_cast<Enum>(0);
         }
-        std::string expected;
-        for (std::size_t i = 0; i < N; ++i) {
-            expected += (i == 0 ? "" : i + 1 == N ? " or " : ", ");
-            expected += "\"" + std::string(words[i]) + "\"";
-        }
         if (value->is_string()) {
-            const auto &word = value->get_ref<const std::string &>();
-            for (std::size_t i = 0; i < N; ++i) {
-                if (word == words[i]) {
-                    return static_cast<Enum>(i);
-                }
+            if (const auto word = wordOf<Enum>(value->get_ref<const std::string &>())) {
+                return *word;
             }
         }
-        fail(field(key), "must be " + expected, m_taskName);
+        fail(field(key), "must be " + alternatives<Enum>(true), m_taskName);
     }
 
     const std::string &taskName() const { return m_taskName; }
@@ -143,7 +192,7 @@ private:
         if (number < 0.0) {
             fail(field(key), "must not be negative", m_taskName);
         }
-        return number;
+        return number + 0.0; // -0 is 0, and never shown as "-0"
     }
 
     const Json &m_object;
@@ -151,32 +200,31 @@ private:
     std::string m_taskName;
 };
 
-constexpr std::array<std::string_view, 2> kUnits = {"metric", "us"};
-constexpr std::array<std::string_view, 3> kDurations = {"short", "moderate", "long"};
-constexpr std::array<std::string_view, 2> kRules = {"next-row", "interpolate"};
-constexpr std::array<std::string_view, 3> kCouplings = {"good", "fair", "poor"};
-
+// An end's fields are the origin's; the destination's have the same members.
 TaskEnd readEnd(const Json &value, const std::string &path, const std::string &taskName)
 {
-    const ObjectReader end(value, path, taskName, {"h", "v", "a", "coupling"});
+    const ObjectReader end(value, path, taskName, endKeys());
     TaskEnd result;
-    result.h = end.number("h");
-    result.v = end.number("v");
-    result.a = end.number("a");
-    result.coupling = end.choice<Coupling>("coupling", kCouplings, true);
+    result.h = end.number(Field::OriginH);
+    result.v = end.number(Field::OriginV);
+    result.a = end.number(Field::OriginA);
+    result.coupling = end.choice<Coupling>(Field::OriginCoupling, true);
     return result;
 }
 
 Frequency readFrequency(const ObjectReader &task)
 {
-    const double perMinute = task.number("frequency");
-    if (perMinute > 1e6) {
-        fail(task.field("frequency"), "must be at most 1000000 lifts/min", task.taskName());
+    const double perMinute = task.number(Field::Frequency);
+    const std::string key(member(Field::Frequency));
+    if (perMinute > kMaxLiftsPerMinute) {
+        fail(task.field(key),
+             "must be at most " + std::to_string(kMaxLiftsPerMinute) + " lifts/min",
+             task.taskName());
     }
     const double millionths = perMinute * static_cast<double>(equation::kLiftPerMinute);
     const double whole = std::round(millionths);
     if (std::fabs(millionths - whole) > 1e-3) {
-        fail(task.field("frequency"), "must have at most six decimals", task.taskName());
+        fail(task.field(key), "must have at most six decimals", task.taskName());
     }
     return static_cast<Frequency>(whole);
 }
@@ -186,36 +234,28 @@ Task readTask(const Json &value, std::size_t index)
     const std::string path = "tasks[" + std::to_string(index) + "]";
     std::string taskName;
     if (value.is_object()) {
-        const auto it = value.find("name");
+        const auto it = value.find(member(Field::Name));
         if (it != value.end() && it->is_string()) {
             taskName = it->get<std::string>();
         }
     }
-    const ObjectReader task(value,
-                            path,
-                            taskName,
-                            {"name",
-                             "weight",
-                             "max_weight",
-                             "frequency",
-                             "origin",
-                             "destination",
-                             "distance",
-                             "significant_control"});
+    const ObjectReader task(value, path, taskName, taskKeys());
     Task result;
-    if (!task.find("name")) {
-        fail(task.field("name"), "is required");
+    if (!task.find(member(Field::Name))) {
+        fail(task.field(member(Field::Name)), "is required");
     }
-    result.name = task.text("name");
-    result.weight = task.number("weight");
-    result.maxWeight = task.optionalNumber("max_weight");
+    result.name = task.text(Field::Name);
+    result.weight = task.number(Field::Weight);
+    result.maxWeight = task.optionalNumber(Field::MaxWeight);
     result.frequency = readFrequency(task);
-    result.origin = readEnd(task.require("origin"), task.field("origin"), taskName);
-    if (const Json *destination = task.find("destination")) {
-        result.destination = readEnd(*destination, task.field("destination"), taskName);
+    const std::string_view origin = name(End::Origin);
+    const std::string_view destination = name(End::Destination);
+    result.origin = readEnd(task.require(origin), task.field(origin), taskName);
+    if (const Json *end = task.find(destination)) {
+        result.destination = readEnd(*end, task.field(destination), taskName);
     }
-    result.distance = task.optionalNumber("distance");
-    result.significantControl = task.flag("significant_control", false);
+    result.distance = task.optionalNumber(Field::Distance);
+    result.significantControl = task.flag(Field::SignificantControl, false);
     return result;
 }
 
@@ -237,28 +277,16 @@ Job readDocument(const Json &document)
     if (version->get<std::int64_t>() != kFormatVersion) {
         fail("version", "is " + version->dump() + ": this program reads version 1");
     }
-    const ObjectReader root(document,
-                            {},
-                            {},
-                            {"format",
-                             "version",
-                             "units",
-                             "title",
-                             "analyst",
-                             "date",
-                             "notes",
-                             "duration",
-                             "frequency_rule",
-                             "tasks"});
+    const ObjectReader root(document, {}, {}, rootKeys());
     Job job;
-    job.units = root.choice<Units>("units", kUnits, false);
-    job.title = root.text("title");
-    job.analyst = root.text("analyst");
-    job.date = root.text("date");
-    job.notes = root.text("notes");
-    job.duration = root.choice<Duration>("duration", kDurations, true);
-    job.frequencyRule = root.choice<FrequencyRule>("frequency_rule", kRules, false);
-    const Json &tasks = root.require("tasks");
+    job.units = root.choice<Units>(Field::Units, false);
+    job.title = root.text(Field::Title);
+    job.analyst = root.text(Field::Analyst);
+    job.date = root.text(Field::Date);
+    job.notes = root.text(Field::Notes);
+    job.duration = root.choice<Duration>(Field::Duration, true);
+    job.frequencyRule = root.choice<FrequencyRule>(Field::FrequencyRule, false);
+    const Json &tasks = root.require(info(Field::Tasks).key);
     if (!tasks.is_array()) {
         fail("tasks", "must be a list of tasks");
     }
@@ -270,6 +298,38 @@ Job readDocument(const Json &document)
         job.tasks.push_back(readTask(tasks[i], i));
     }
     return job;
+}
+
+// Where the parser is: an object's key being read, or a list's element.
+struct PathStep
+{
+    bool array = false;
+    std::size_t index = 0;
+    std::string key;
+    std::string name; // an object's name, once read
+};
+
+// nlohmann-json's code for a number beyond a double.
+constexpr int kNumberOverflow = 406;
+
+// The name of the sub-task the path lies in, when it was read before the fault.
+std::string taskNameOf(const std::vector<PathStep> &path)
+{
+    return path.size() > 2 && path[1].array ? path[2].name : std::string();
+}
+
+// "tasks[2].origin.h"
+std::string pathText(const std::vector<PathStep> &path)
+{
+    std::string text;
+    for (const PathStep &step : path) {
+        if (step.array) {
+            text += "[" + std::to_string(step.index) + "]";
+        } else if (!step.key.empty()) {
+            text += (text.empty() ? "" : ".") + step.key;
+        }
+    }
+    return text;
 }
 
 // The line of a byte offset, 1-based.
@@ -301,10 +361,10 @@ std::string parserMessage(const std::string &what)
 OrderedJson endJson(const TaskEnd &end)
 {
     OrderedJson json;
-    json["h"] = end.h;
-    json["v"] = end.v;
-    json["a"] = end.a;
-    json["coupling"] = name(end.coupling);
+    json[member(Field::OriginH)] = end.h;
+    json[member(Field::OriginV)] = end.v;
+    json[member(Field::OriginA)] = end.a;
+    json[member(Field::OriginCoupling)] = name(end.coupling);
     return json;
 }
 
@@ -316,18 +376,18 @@ double frequencyNumber(Frequency frequency)
 OrderedJson taskJson(const Task &task)
 {
     OrderedJson json;
-    json["name"] = task.name;
-    json["weight"] = task.weight;
-    json["max_weight"] = task.maxWeight.value_or(task.weight);
-    json["frequency"] = frequencyNumber(task.frequency);
-    json["origin"] = endJson(task.origin);
+    json[member(Field::Name)] = task.name;
+    json[member(Field::Weight)] = task.weight;
+    json[member(Field::MaxWeight)] = task.maxWeight.value_or(task.weight);
+    json[member(Field::Frequency)] = frequencyNumber(task.frequency);
+    json[name(End::Origin)] = endJson(task.origin);
     if (task.destination) {
-        json["destination"] = endJson(*task.destination);
+        json[name(End::Destination)] = endJson(*task.destination);
     }
     if (task.distance) {
-        json["distance"] = *task.distance;
+        json[member(Field::Distance)] = *task.distance;
     }
-    json["significant_control"] = task.significantControl;
+    json[member(Field::SignificantControl)] = task.significantControl;
     return json;
 }
 
@@ -410,18 +470,18 @@ OrderedJson jobHeaderJson(const Job &job)
     OrderedJson json;
     json["format"] = "sarkelo-job";
     json["version"] = kFormatVersion;
-    json["units"] = name(job.units);
-    for (const auto &[key, value] :
-         {std::pair<const char *, const std::string *>{"title", &job.title},
-          {"analyst", &job.analyst},
-          {"date", &job.date},
-          {"notes", &job.notes}}) {
+    json[info(Field::Units).key] = name(job.units);
+    for (const auto &[field, value] :
+         {std::pair<Field, const std::string *>{Field::Title, &job.title},
+          {Field::Analyst, &job.analyst},
+          {Field::Date, &job.date},
+          {Field::Notes, &job.notes}}) {
         if (!value->empty()) {
-            json[key] = *value;
+            json[info(field).key] = *value;
         }
     }
-    json["duration"] = name(job.duration);
-    json["frequency_rule"] = name(job.frequencyRule);
+    json[info(Field::Duration).key] = name(job.duration);
+    json[info(Field::FrequencyRule).key] = name(job.frequencyRule);
     return json;
 }
 
@@ -456,17 +516,49 @@ std::string FileError::text() const
 std::variant<Job, FileError> readJob(std::string_view text)
 {
     // The parser keeps the last of two equal keys without a word: a job whose field was given
-    // twice would be read differently by another reader, so it is an error here.
+    // twice would be read differently by another reader, so it is an error here. The path to
+    // the value being read is kept too: a number too large for a double stops the parser, which
+    // then knows no field.
     std::vector<std::set<std::string>> open;
+    std::vector<PathStep> path;
     std::string duplicate;
     const Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json &parsed) {
-        if (event == Json::parse_event_t::object_start) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
             open.emplace_back();
-        } else if (event == Json::parse_event_t::object_end && !open.empty()) {
-            open.pop_back();
-        } else if (event == Json::parse_event_t::key && !open.empty() && duplicate.empty()
-                   && !open.back().insert(parsed.get<std::string>()).second) {
-            duplicate = parsed.get<std::string>();
+            path.push_back({false, 0, {}});
+            break;
+        case Json::parse_event_t::array_start:
+            path.push_back({true, 0, {}});
+            break;
+        case Json::parse_event_t::key:
+            if (!path.empty()) {
+                path.back().key = parsed.get<std::string>();
+            }
+            if (!open.empty() && duplicate.empty()
+                && !open.back().insert(parsed.get<std::string>()).second) {
+                duplicate = parsed.get<std::string>();
+            }
+            break;
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            if (event == Json::parse_event_t::object_end && !open.empty()) {
+                open.pop_back();
+            }
+            if (!path.empty()) {
+                path.pop_back();
+            }
+            [[fallthrough]];
+        case Json::parse_event_t::value:
+            if (!path.empty() && !path.back().array && path.back().key == member(Field::Name)
+                && parsed.is_string()) {
+                path.back().name = parsed.get<std::string>();
+            }
+            // One more element of a list has been read.
+            if (!path.empty() && path.back().array) {
+                ++path.back().index;
+            }
+            break;
         }
         return true;
     };
@@ -478,8 +570,13 @@ std::variant<Job, FileError> readJob(std::string_view text)
                          "the file is not valid JSON: " + parserMessage(error.what()),
                          lineAt(text, error.byte == 0 ? 0 : error.byte - 1),
                          {}};
+    } catch (const Json::out_of_range &error) {
+        if (error.id == kNumberOverflow) {
+            return FileError{
+                pathText(path), "must be a finite number", std::nullopt, taskNameOf(path)};
+        }
+        return FileError{{}, "cannot be read: " + parserMessage(error.what()), std::nullopt, {}};
     } catch (const Json::exception &error) {
-        // A number too large for a double, for one.
         return FileError{{}, "cannot be read: " + parserMessage(error.what()), std::nullopt, {}};
     }
     if (!duplicate.empty()) {
@@ -490,14 +587,10 @@ std::variant<Job, FileError> readJob(std::string_view text)
         const std::vector<InputError> errors = validate(job);
         if (!errors.empty()) {
             const InputError &first = errors.front();
-            std::string taskName;
-            if (first.field.rfind("tasks[", 0) == 0) {
-                const std::size_t index = std::stoul(first.field.substr(6));
-                if (index < job.tasks.size()) {
-                    taskName = job.tasks[index].name;
-                }
-            }
-            return FileError{first.field, first.message, std::nullopt, taskName};
+            const auto index = static_cast<std::size_t>(first.task);
+            const std::string taskName
+                = first.task >= 0 && index < job.tasks.size() ? job.tasks[index].name : "";
+            return FileError{first.path(), first.message, std::nullopt, taskName};
         }
         return job;
     } catch (const Failure &failure) {
@@ -558,14 +651,14 @@ std::string resultJson(const Job &job, const JobResult &result)
         const Task &task = job.tasks[i];
         const TaskResult &r = result.tasks[i];
         OrderedJson json = taskJson(task);
-        json.erase("origin");
-        json.erase("destination");
+        json.erase(name(End::Origin));
+        json.erase(name(End::Destination));
         json.erase("distance");
         json["distance"] = r.distance;
-        json["origin"] = endResultJson(task.origin, r.origin);
-        json["destination"] = r.destination && task.destination
-                                  ? endResultJson(*task.destination, *r.destination)
-                                  : OrderedJson(nullptr);
+        json[name(End::Origin)] = endResultJson(task.origin, r.origin);
+        json[name(End::Destination)] = r.destination && task.destination
+                                           ? endResultJson(*task.destination, *r.destination)
+                                           : OrderedJson(nullptr);
         json["governing"] = name(r.governing);
         json["firwl"] = r.firwl;
         json["strwl"] = r.strwl;

@@ -8,20 +8,6 @@ namespace sarkelo::output {
 
 namespace {
 
-constexpr std::string_view kInputs[] = {"name",
-                                        "weight",
-                                        "max_weight",
-                                        "frequency",
-                                        "h",
-                                        "v",
-                                        "a",
-                                        "coupling",
-                                        "dest_h",
-                                        "dest_v",
-                                        "dest_a",
-                                        "dest_coupling",
-                                        "distance",
-                                        "significant_control"};
 constexpr std::string_view kResults[]
     = {"origin_hm",  "origin_vm", "origin_dm",    "origin_am", "origin_fm", "origin_cm",
        "origin_rwl", "origin_li", "dest_hm",      "dest_vm",   "dest_dm",   "dest_am",
@@ -100,7 +86,11 @@ std::vector<job::Rule> appliedRules(const job::JobResult &result)
 JobTable jobTable(const job::Job &job, const job::JobResult &result)
 {
     JobTable table;
-    table.columns.assign(std::begin(kInputs), std::end(kInputs));
+    // The inputs in the order of the sub-task's fields, each under its task list column, so that
+    // the table reads back as a task list.
+    for (const job::FieldInfo &field : job::taskFields()) {
+        table.columns.push_back(field.column);
+    }
     table.inputColumns = table.columns.size();
     table.columns.insert(table.columns.end(), std::begin(kResults), std::end(kResults));
     const auto text = [&](std::string value) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cellreader.h>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -193,7 +194,7 @@ TEST(Batch, DecimalsReadAsFromCharsReadsThem)
         const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
         const bool accepted = result.ec == std::errc{} && result.ptr == text.data() + text.size();
         double value = -7;
-        ASSERT_EQ(cli::parseDecimal(text, value), accepted) << text;
+        ASSERT_EQ(job::parseDecimal(text, value), accepted) << text;
         if (accepted) {
             ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
                 << text;
@@ -231,8 +232,8 @@ TEST(Batch, BadRowsNameTheFieldAndTheRestIsEvaluated)
         std::string error;
     };
     const std::vector<Bad> bad = {
-        {"a,heavy,1,short,40,50,30,fair,50,,,,,,", "weight: not a number: \"heavy\""},
-        {"b,12,1,short,-4,50,30,fair,50,,,,,,", "h: negative: \"-4\"; must be 0 or more"},
+        {"a,heavy,1,short,40,50,30,fair,50,,,,,,", "weight: \"heavy\" is not a number"},
+        {"b,12,1,short,-4,50,30,fair,50,,,,,,", "h: \"-4\" is negative: must be 0 or more"},
         {"c,,1,short,40,50,30,fair,50,,,,,,", "weight: missing"},
         {"d,12,1,short,40,50,30,excellent,50,,,,,,",
          "coupling: \"excellent\" is not good, fair "
@@ -240,7 +241,8 @@ TEST(Batch, BadRowsNameTheFieldAndTheRestIsEvaluated)
         {"e,12,1,always,40,50,30,fair,50,,,,,,",
          "duration: \"always\" is not short, moderate or "
          "long"},
-        {"f,12,0.1234567,short,40,50,30,fair,50,,,,,,", "frequency: more than six decimals"},
+        {"f,12,0.1234567,short,40,50,30,fair,50,,,,,,",
+         "frequency: \"0.1234567\" has more than six decimals"},
         {"g,12,1,short,40,50,30,fair,,,,,,,", "distance: missing"},
         {"h,12,1,short,40,50,30,fair,,50,,30,fair,,", "dest_v: missing"},
         {"i,12,1,short,40,50,30,fair,50,,,,,yes please", "significant_control: \"yes please\""},
@@ -332,12 +334,12 @@ TEST(Batch, BooleansAndUnitsFromOptions)
 {
     bool value = false;
     for (const char *yes : {"true", "yes", "1", "TRUE", " Yes "}) {
-        EXPECT_TRUE(cli::parseBoolean(yes, value) && value) << yes;
+        EXPECT_TRUE(job::readFlag(yes, value) == job::CellProblem::None && value) << yes;
     }
     for (const char *no : {"false", "no", "0", "False"}) {
-        EXPECT_TRUE(cli::parseBoolean(no, value) && !value) << no;
+        EXPECT_TRUE(job::readFlag(no, value) == job::CellProblem::None && !value) << no;
     }
-    EXPECT_FALSE(cli::parseBoolean("maybe", value));
+    EXPECT_EQ(job::readFlag("maybe", value), job::CellProblem::NotAWord);
 
     // US units: the load constant is 51 lb and H 10 in gives HM 1.
     BatchOptions options;

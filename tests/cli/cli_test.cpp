@@ -222,7 +222,7 @@ TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("2 rows evaluated, 1 with errors"), std::string::npos) << r.err;
     const std::string results = read(m_dir / "results.csv");
-    EXPECT_NE(results.find("v: not a number: \"\"fifty\"\"\""), std::string::npos) << results;
+    EXPECT_NE(results.find("v: \"\"fifty\"\" is not a number"), std::string::npos) << results;
 
     // A header without a required column stops the run; the earlier result stays.
     write("nocolumn.csv", "name,weight\nx,1\n");

@@ -763,7 +763,7 @@ TEST(Validate, NamesTheFieldOfEveryFault)
         c.spoil(job);
         const auto errors = validate(job);
         ASSERT_FALSE(errors.empty()) << c.what;
-        EXPECT_EQ(errors.front().field, c.field) << c.what;
+        EXPECT_EQ(errors.front().path(), c.field) << c.what;
         EXPECT_FALSE(errors.front().message.empty()) << c.what;
     }
 }

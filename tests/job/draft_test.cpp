@@ -48,7 +48,8 @@ TEST(DraftNumbers, ReadsWhatPeopleTypeAndRejectsTheRest)
         {"12", 12.0},
         {" 12.5 ", 12.5},
         {"12,5", 12.5},
-        {"-3", -3.0},
+        {"-3", std::nullopt}, // a measurement is 0 or more
+        {"-0", 0.0},
         {"1e2", 100.0},
         {"", std::nullopt},
         {"abc", std::nullopt},
@@ -78,7 +79,8 @@ TEST(DraftNumbers, FrequenciesAreExactMillionths)
         {"0.000001", 1},
         {"0.0000001", std::nullopt},
         {"-1", std::nullopt},
-        {"1e1", std::nullopt},
+        {"1e1", 10'000'000},
+        {"0.5000000", 500'000},
         {"", std::nullopt},
         {".", std::nullopt},
         {"15.", 15'000'000},
@@ -138,7 +140,7 @@ TEST(DraftCompile, EachBadCellIsNamedAndTheOtherRowsStillEvaluate)
     bool dateNamed = false;
     for (const Issue &issue : evaluation.compiled.issues) {
         cells.insert({issue.row, issue.column});
-        dateNamed = dateNamed || issue.field == QLatin1String("date");
+        dateNamed = dateNamed || issue.path() == QLatin1String("date");
         EXPECT_FALSE(issue.message.isEmpty());
     }
     const std::set<std::pair<int, int>> expected{

@@ -228,7 +228,8 @@ std::string checkJobEvaluation(std::string_view bytes)
         }
     }
     if (const auto errors = validate(job); !errors.empty()) {
-        return "a generated job is invalid: " + errors.front().field + " " + errors.front().message;
+        return "a generated job is invalid: " + errors.front().path() + " "
+               + errors.front().message;
     }
     if (auto fault = checkJobResult(job); !fault.empty()) {
         return fault;

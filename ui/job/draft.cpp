@@ -1,8 +1,9 @@
 #include "draft.h"
 
+#include "cellreader.h"
+
 #include <QDate>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
@@ -15,77 +16,52 @@ namespace {
 constexpr double kCentimetresPerInch = 2.54;
 constexpr double kKilogramsPerPound = 0.45359237;
 
-struct ColumnInfo
-{
-    const char *title;
-    const char *field;
-    const char *spoken; // the title in full, for a screen reader
+// The sub-task's field each column shows, in the window's order.
+constexpr std::array<job::Field, ColumnCount> kColumns{
+    job::Field::Name,
+    job::Field::Weight,
+    job::Field::MaxWeight,
+    job::Field::Frequency,
+    job::Field::OriginH,
+    job::Field::OriginV,
+    job::Field::OriginA,
+    job::Field::OriginCoupling,
+    job::Field::SignificantControl,
+    job::Field::DestinationH,
+    job::Field::DestinationV,
+    job::Field::DestinationA,
+    job::Field::DestinationCoupling,
+    job::Field::Distance,
 };
 
-constexpr std::array<ColumnInfo, ColumnCount> kColumns{{
-    {"Name", "name", "Name"},
-    {"Weight", "weight", "Weight"},
-    {"Max. weight", "max_weight", "Maximum weight"},
-    {"Frequency", "frequency", "Frequency"},
-    {"Origin H", "origin.h", "Origin H"},
-    {"Origin V", "origin.v", "Origin V"},
-    {"Origin A", "origin.a", "Origin A"},
-    {"Origin coupling", "origin.coupling", "Origin coupling"},
-    {"Sig. control", "significant_control", "Significant control"},
-    {"Dest. H", "destination.h", "Destination H"},
-    {"Dest. V", "destination.v", "Destination V"},
-    {"Dest. A", "destination.a", "Destination A"},
-    {"Dest. coupling", "destination.coupling", "Destination coupling"},
-    {"D", "distance", "Distance D"},
-}};
+// What people type and paste: a decimal comma, any letter case, a word's first letters.
+constexpr job::CellRules kCellRules{true, {true, true}};
 
-bool isLength(int column)
+const job::FieldInfo &columnInfo(int column)
 {
-    return column == ColOriginH || column == ColOriginV || column == ColDestH || column == ColDestV
-           || column == ColDistance;
+    return job::info(kColumns.at(static_cast<std::size_t>(column)));
 }
 
-bool isWeight(int column)
+int columnOf(job::Field field)
 {
-    return column == ColWeight || column == ColMaxWeight;
+    const auto *found = std::find(kColumns.begin(), kColumns.end(), field);
+    return found == kColumns.end() ? -1 : static_cast<int>(found - kColumns.begin());
 }
 
-QString normalisedNumber(const QString &text)
+QString fromLatin(std::string_view text)
 {
-    QString trimmed = text.trimmed();
-    // A decimal comma, as a spreadsheet in many locales copies it, when there is no point.
-    if (!trimmed.contains(u'.') && trimmed.count(u',') == 1) {
-        trimmed.replace(u',', u'.');
-    }
-    return trimmed;
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Maps an engine field ("tasks[2].origin.h") to the row and column that hold it.
-Issue issueFromField(const std::string &field, const std::string &message, int rowOverride)
+// The engine's error in the row and column that hold it; `row` in place of its task index when
+// the job checked was the row alone.
+Issue issueOf(const job::InputError &error, int row = -1)
 {
     Issue issue;
-    issue.field = QString::fromStdString(field);
-    issue.message = QString::fromStdString(message);
-    static const QRegularExpression taskField(QStringLiteral(R"(^tasks\[(\d+)\](?:\.(.+))?$)"));
-    const QRegularExpressionMatch match = taskField.match(issue.field);
-    if (!match.hasMatch()) {
-        return issue;
-    }
-    issue.row = rowOverride >= 0 ? rowOverride : match.captured(1).toInt();
-    const QString rest = match.captured(2);
-    for (int column = 0; column < ColumnCount; ++column) {
-        if (rest == QLatin1String(kColumns[static_cast<std::size_t>(column)].field)) {
-            issue.column = column;
-        }
-    }
-    // "destination" as a whole (significant control without one) belongs to the flag's cell.
-    if (rest == QLatin1String("destination")) {
-        issue.column = ColControl;
-    }
-    if (rowOverride >= 0) {
-        issue.field = QStringLiteral("tasks[%1]").arg(rowOverride)
-                      + (rest.isEmpty() ? QString() : QLatin1Char('.') + rest);
-    }
+    issue.row = row >= 0 && error.task >= 0 ? row : error.task;
+    issue.column = issue.row >= 0 ? columnOf(error.field) : -1;
+    issue.field = error.field;
+    issue.message = QString::fromStdString(error.message);
     return issue;
 }
 
@@ -113,10 +89,12 @@ public:
         task.origin.v = number(ColOriginV, true).value_or(0);
         task.origin.a = number(ColOriginA, true).value_or(0);
         task.origin.coupling = coupling(ColOriginCoupling, true).value_or(job::Coupling::Good);
-        if (const auto flag = parseFlag(cell(ColControl))) {
-            task.significantControl = *flag;
-        } else {
-            fail(ColControl, QStringLiteral("must be yes or no"));
+        if (!cell(ColControl).trimmed().isEmpty()) {
+            const job::CellProblem problem
+                = job::readFlag(cell(ColControl).toStdString(), task.significantControl);
+            if (problem != job::CellProblem::None) {
+                fail(ColControl, problem);
+            }
         }
         const bool hasDestination
             = !cell(ColDestH).trimmed().isEmpty() || !cell(ColDestV).trimmed().isEmpty()
@@ -141,11 +119,17 @@ private:
 
     void fail(int column, const QString &message)
     {
-        m_issues.push_back(Issue{
-            m_index,
-            column,
-            QStringLiteral("tasks[%1].%2").arg(m_index).arg(QLatin1String(columnField(column))),
-            message});
+        m_issues.push_back(
+            Issue{m_index, column, kColumns.at(static_cast<std::size_t>(column)), message});
+    }
+
+    // The cell's problem as the shared readers say it.
+    void fail(int column, job::CellProblem problem)
+    {
+        fail(column,
+             QString::fromStdString(job::cellMessage(problem,
+                                                     kColumns.at(static_cast<std::size_t>(column)),
+                                                     cell(column).toStdString())));
     }
 
     bool missing(int column, bool required)
@@ -166,9 +150,12 @@ private:
         if (missing(column, required)) {
             return std::nullopt;
         }
-        const auto value = parseNumber(cell(column));
-        if (!value) {
-            fail(column, QStringLiteral("\"%1\" is not a number").arg(cell(column).trimmed()));
+        double value = 0;
+        const job::CellProblem problem
+            = job::readNumber(cell(column).toStdString(), kCellRules, value);
+        if (problem != job::CellProblem::None) {
+            fail(column, problem);
+            return std::nullopt;
         }
         return value;
     }
@@ -178,16 +165,13 @@ private:
         if (missing(ColFrequency, true)) {
             return 0;
         }
-        const QString text = normalisedNumber(cell(ColFrequency));
-        if (const auto value = parseFrequency(text)) {
-            return *value;
+        job::Frequency value = 0;
+        const job::CellProblem problem
+            = job::readFrequency(cell(ColFrequency).toStdString(), kCellRules, value);
+        if (problem != job::CellProblem::None) {
+            fail(ColFrequency, problem);
         }
-        static const QRegularExpression manyDecimals(QStringLiteral(R"(^\d*\.\d{7,}$)"));
-        fail(ColFrequency,
-             manyDecimals.match(text).hasMatch()
-                 ? QStringLiteral("lifts per minute with at most six decimals")
-                 : QStringLiteral("\"%1\" is not a number of lifts per minute").arg(text));
-        return 0;
+        return value;
     }
 
     std::optional<job::Coupling> coupling(int column, bool required)
@@ -195,9 +179,12 @@ private:
         if (missing(column, required)) {
             return std::nullopt;
         }
-        const auto value = parseCoupling(cell(column));
-        if (!value) {
-            fail(column, QStringLiteral("must be good, fair or poor"));
+        job::Coupling value{};
+        const job::CellProblem problem
+            = job::readWord(cell(column).toStdString(), kCellRules, value);
+        if (problem != job::CellProblem::None) {
+            fail(column, problem);
+            return std::nullopt;
         }
         return value;
     }
@@ -222,19 +209,24 @@ job::Job jobShell(const JobFields &fields)
 
 } // namespace
 
+QString Issue::path() const
+{
+    return QString::fromStdString(job::InputError{row, field, {}}.path());
+}
+
 QString columnTitle(int column)
 {
-    return QString::fromLatin1(kColumns.at(static_cast<std::size_t>(column)).title);
+    return fromLatin(columnInfo(column).title);
 }
 
 QString columnSpokenTitle(int column)
 {
-    return QString::fromLatin1(kColumns.at(static_cast<std::size_t>(column)).spoken);
+    return fromLatin(columnInfo(column).spoken);
 }
 
-const char *columnField(int column)
+job::Field columnField(int column)
 {
-    return kColumns.at(static_cast<std::size_t>(column)).field;
+    return kColumns.at(static_cast<std::size_t>(column));
 }
 
 QString columnToolTip(int column, job::Units units)
@@ -290,57 +282,36 @@ QString numberText(double value)
 
 std::optional<double> parseNumber(const QString &text)
 {
-    const std::string latin = normalisedNumber(text).toStdString();
-    if (latin.empty()) {
-        return std::nullopt;
-    }
     double value = 0;
-    const char *end = latin.data() + latin.size();
-    const auto result = std::from_chars(latin.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return job::readNumber(text.toStdString(), kCellRules, value) == job::CellProblem::None
+               ? std::optional(value)
+               : std::nullopt;
 }
 
 std::optional<job::Frequency> parseFrequency(const QString &text)
 {
-    static const QRegularExpression decimal(QStringLiteral(R"(^(\d{0,9})(?:\.(\d{0,6}))?$)"));
-    const QRegularExpressionMatch match = decimal.match(normalisedNumber(text));
-    if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).isEmpty())) {
-        return std::nullopt;
-    }
-    const job::Frequency whole = match.captured(1).isEmpty() ? 0 : match.captured(1).toLongLong();
-    const QString decimals = match.captured(2).leftJustified(6, u'0');
-    return whole * equation::kLiftPerMinute + decimals.toLongLong();
+    job::Frequency value = 0;
+    return job::readFrequency(text.toStdString(), kCellRules, value) == job::CellProblem::None
+               ? std::optional(value)
+               : std::nullopt;
 }
 
 std::optional<bool> parseFlag(const QString &text)
 {
-    const QString flag = text.trimmed().toLower();
-    if (flag.isEmpty() || flag == u"no" || flag == u"false" || flag == u"0") {
+    bool value = false;
+    const job::CellProblem problem = job::readFlag(text.toStdString(), value);
+    if (problem == job::CellProblem::Empty) {
         return false;
     }
-    if (flag == u"yes" || flag == u"true" || flag == u"1") {
-        return true;
-    }
-    return std::nullopt;
+    return problem == job::CellProblem::None ? std::optional(value) : std::nullopt;
 }
 
 std::optional<job::Coupling> parseCoupling(const QString &text)
 {
-    const QString coupling = text.trimmed().toLower();
-    for (const job::Coupling value :
-         {job::Coupling::Good, job::Coupling::Fair, job::Coupling::Poor}) {
-        const std::string_view name = job::name(value);
-        // A first letter is enough to type, as in a spreadsheet's quick entry.
-        if (!coupling.isEmpty()
-            && QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))
-                   .startsWith(coupling)) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    job::Coupling value{};
+    return job::readWord(text.toStdString(), kCellRules, value) == job::CellProblem::None
+               ? std::optional(value)
+               : std::nullopt;
 }
 
 Compiled compile(const Draft &draft)
@@ -350,8 +321,8 @@ Compiled compile(const Draft &draft)
     if (!draft.fields.date.trimmed().isEmpty()
         && !QDate::fromString(draft.fields.date.trimmed(), QStringLiteral("yyyy-MM-dd"))
                 .isValid()) {
-        compiled.issues.push_back(Issue{
-            -1, -1, QStringLiteral("date"), QStringLiteral("a date as YYYY-MM-DD, or empty")});
+        compiled.issues.push_back(
+            Issue{-1, -1, job::Field::Date, QStringLiteral("a date as YYYY-MM-DD, or empty")});
     }
     bool rowsRead = true;
     for (int index = 0; index < draft.rows.size(); ++index) {
@@ -362,7 +333,7 @@ Compiled compile(const Draft &draft)
             alone.date.clear(); // the date's own issue is the job's, not the row's
             alone.tasks.push_back(*task);
             for (const job::InputError &error : job::validate(alone)) {
-                rowIssues.push_back(issueFromField(error.field, error.message, index));
+                rowIssues.push_back(issueOf(error, index));
             }
         }
         rowsRead = rowsRead && task.has_value();
@@ -374,13 +345,13 @@ Compiled compile(const Draft &draft)
     }
     if (draft.rows.isEmpty()) {
         compiled.issues.push_back(
-            Issue{-1, -1, QStringLiteral("tasks"), QStringLiteral("the job has no sub-task yet")});
+            Issue{-1, -1, job::Field::Tasks, QStringLiteral("the job has no sub-task yet")});
     }
     if (compiled.issues.empty() && rowsRead) {
         // What only the whole job can say: duplicate names, too many sub-tasks.
         std::set<std::pair<int, int>> seen;
         for (const job::InputError &error : job::validate(job)) {
-            Issue issue = issueFromField(error.field, error.message, -1);
+            const Issue issue = issueOf(error);
             if (seen.insert({issue.row, issue.column}).second) {
                 compiled.issues.push_back(issue);
             }
@@ -407,9 +378,7 @@ Draft draftFromJob(const job::Job &job)
         auto set = [&row](int column, const QString &text) {
             row.cells[static_cast<std::size_t>(column)] = text;
         };
-        auto text = [](std::string_view view) {
-            return QString::fromLatin1(view.data(), static_cast<qsizetype>(view.size()));
-        };
+        const auto text = fromLatin;
         set(ColName, QString::fromStdString(task.name));
         set(ColWeight, numberText(task.weight));
         if (task.maxWeight) {
@@ -420,7 +389,7 @@ Draft draftFromJob(const job::Job &job)
         set(ColOriginV, numberText(task.origin.v));
         set(ColOriginA, numberText(task.origin.a));
         set(ColOriginCoupling, text(job::name(task.origin.coupling)));
-        set(ColControl, task.significantControl ? QStringLiteral("yes") : QStringLiteral("no"));
+        set(ColControl, fromLatin(job::kFlagWords[task.significantControl ? 1 : 0]));
         if (task.destination) {
             set(ColDestH, numberText(task.destination->h));
             set(ColDestV, numberText(task.destination->v));
@@ -446,11 +415,16 @@ Draft convertUnits(const Draft &draft, job::Units to)
     for (TaskRow &row : converted.rows) {
         for (int column = 0; column < ColumnCount; ++column) {
             QString &cell = row.cells[static_cast<std::size_t>(column)];
-            const auto value = parseNumber(cell);
-            if (!value || !(isLength(column) || isWeight(column))) {
+            const job::Quantity quantity = columnInfo(column).quantity;
+            const bool length = quantity == job::Quantity::Length;
+            if (!length && quantity != job::Quantity::Weight) {
                 continue;
             }
-            const double factor = isLength(column) ? kCentimetresPerInch : kKilogramsPerPound;
+            const auto value = parseNumber(cell);
+            if (!value) {
+                continue;
+            }
+            const double factor = length ? kCentimetresPerInch : kKilogramsPerPound;
             cell = numberText(toUs ? *value / factor : *value * factor);
         }
     }
@@ -459,9 +433,7 @@ Draft convertUnits(const Draft &draft, job::Units to)
 
 QJsonObject draftToJson(const Draft &draft)
 {
-    auto text = [](std::string_view view) {
-        return QString::fromLatin1(view.data(), static_cast<qsizetype>(view.size()));
-    };
+    const auto text = fromLatin;
     QJsonArray rows;
     for (const TaskRow &row : draft.rows) {
         QJsonArray cells;
@@ -484,23 +456,12 @@ QJsonObject draftToJson(const Draft &draft)
 
 std::optional<Draft> draftFromJson(const QJsonObject &object)
 {
-    auto choose = [&object](const char *key, auto... values) {
-        using Value = std::common_type_t<decltype(values)...>;
-        const QString wanted = object.value(QLatin1String(key)).toString();
-        std::optional<Value> found;
-        for (const Value value : {values...}) {
-            const std::string_view name = job::name(value);
-            if (wanted == QLatin1String(name.data(), static_cast<qsizetype>(name.size()))) {
-                found = value;
-            }
-        }
-        return found;
+    const auto word = [&object](const char *key) {
+        return object.value(QLatin1String(key)).toString().toStdString();
     };
-    const auto units = choose("units", job::Units::Metric, job::Units::Us);
-    const auto duration
-        = choose("duration", job::Duration::Short, job::Duration::Moderate, job::Duration::Long);
-    const auto rule
-        = choose("frequency_rule", job::FrequencyRule::NextRow, job::FrequencyRule::Interpolate);
+    const auto units = job::wordOf<job::Units>(word("units"));
+    const auto duration = job::wordOf<job::Duration>(word("duration"));
+    const auto rule = job::wordOf<job::FrequencyRule>(word("frequency_rule"));
     if (!units || !duration || !rule || !object.value(QLatin1String("rows")).isArray()) {
         return std::nullopt;
     }

@@ -66,8 +66,9 @@ struct Issue
 {
     int row = -1;
     int column = -1;
-    QString field; // "date", "tasks[1].origin.h"
+    job::Field field = job::Field::Tasks; // the sub-task's field where `row` is set
     QString message;
+    QString path() const; // as the job file spells it: "date", "tasks[1].origin.h"
 };
 
 struct Compiled
@@ -86,20 +87,19 @@ Draft draftFromJob(const job::Job &job);
 QString columnTitle(int column);
 QString columnSpokenTitle(int column); // in full: "Significant control" for "Sig. control"
 QString columnToolTip(int column, job::Units units);
-const char *columnField(int column); // "origin.h"
+job::Field columnField(int column); // job::info() of it has the file's key, "origin.h"
 
 // The engine's names and texts (ASCII or UTF-8) as Qt text.
 QString fromView(std::string_view text);
 
 // Numbers as the shortest text that reads back as the same double.
 QString numberText(double value);
-// Reads a number the way a person types it: surrounding spaces, a decimal point or a decimal
-// comma. Empty when the text is not a finite number.
-std::optional<double> parseNumber(const QString &text);
-// Lifts per minute, with at most six decimals, as whole millionths.
-std::optional<job::Frequency> parseFrequency(const QString &text);
-// yes/no, true/false, 1/0, and an empty text as no.
-std::optional<bool> parseFlag(const QString &text);
+// The engine's cell readers (cellreader.h) with the rules of typed and pasted cells: surrounding
+// spaces, a decimal point or a decimal comma, any letter case, a word's first letters. Empty
+// when a cell reader refuses the text.
+std::optional<double> parseNumber(const QString &text);            // a measurement, 0 or more
+std::optional<job::Frequency> parseFrequency(const QString &text); // exact millionths
+std::optional<bool> parseFlag(const QString &text); // yes/no, true/false, 1/0; empty is no
 std::optional<job::Coupling> parseCoupling(const QString &text);
 
 // Converts every length and weight between unit systems, keeping every digit the conversion

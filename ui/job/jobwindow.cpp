@@ -528,7 +528,7 @@ void JobWindow::refreshFields()
     const bool dateBad
         = std::any_of(m_document->evaluation().compiled.issues.begin(),
                       m_document->evaluation().compiled.issues.end(),
-                      [](const Issue &issue) { return issue.field == QLatin1String("date"); });
+                      [](const Issue &issue) { return issue.field == job::Field::Date; });
     m_date->setStyleSheet(dateBad ? QStringLiteral("background-color:#ffd7d7; color:#800000")
                                   : QString());
     m_date->setToolTip(dateBad ? QStringLiteral("A date as YYYY-MM-DD, or empty") : QString());

@@ -81,8 +81,8 @@ QStringList issueLines(const Draft &draft, const std::vector<Issue> &issues)
                 where += QStringLiteral(", %1").arg(columnTitle(issue.column));
             }
         } else {
-            where = issue.field == QLatin1String("date") ? QStringLiteral("Date")
-                                                         : QStringLiteral("Job");
+            where
+                = issue.field == job::Field::Date ? QStringLiteral("Date") : QStringLiteral("Job");
         }
         lines.append(where + QStringLiteral(": ") + issue.message);
     }

@@ -1,0 +1,204 @@
+#pragma once
+
+// The words of a job, in one place: the fields of a sub-task and of the job (the file's key, the
+// task list's column, the window's title, what kind of value each holds and in which unit), and
+// the words of every enumeration, which are written and read back from the same lists. The job
+// file, the task lists of the command-line program and the job window all read these tables, so
+// that a field or a word is spelt one way everywhere.
+
+#include "equation.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sarkelo::job {
+
+using equation::Coupling;
+using equation::Duration;
+using equation::Factor;
+using equation::FrequencyRule;
+using equation::Units;
+
+enum class End : std::uint8_t {
+    Origin,
+    Destination
+};
+
+// NIOSH 1994 and the five bands (Fox, Lu, Occhipinti and Jaeger 2019; ISO 11228-1:2021), upper
+// bounds inclusive. An index that cannot be computed lies beyond every band.
+enum class Band1994 : std::uint8_t {
+    Nominal,
+    Increased,
+    High,
+    NotComputable
+};
+enum class Band5 : std::uint8_t {
+    VeryLow,
+    Low,
+    Moderate,
+    High,
+    VeryHigh,
+    NotComputable
+};
+
+// The fields: a sub-task's first, in the file's order, then the job's own.
+enum class Field : std::uint8_t {
+    Name,
+    Weight,
+    MaxWeight,
+    Frequency,
+    OriginH,
+    OriginV,
+    OriginA,
+    OriginCoupling,
+    DestinationH,
+    DestinationV,
+    DestinationA,
+    DestinationCoupling,
+    Distance,
+    SignificantControl,
+    // the job's own
+    Units,
+    Title,
+    Analyst,
+    Date,
+    Notes,
+    Duration,
+    FrequencyRule,
+    Tasks,
+    Count
+};
+inline constexpr int kTaskFieldCount = static_cast<int>(Field::SignificantControl) + 1;
+inline constexpr int kFieldCount = static_cast<int>(Field::Count);
+
+// What a field holds, and so which reader reads its text.
+enum class Kind : std::uint8_t {
+    Text,
+    Number,    // a measurement from 0 to kMaxMeasurement
+    Frequency, // lifts per minute, at most six decimals
+    Coupling,
+    Flag,
+    Choice, // units, duration, frequency rule: one word of a list
+    List    // the sub-tasks
+};
+
+enum class Quantity : std::uint8_t {
+    None,
+    Length, // cm or in
+    Weight, // kg or lb
+    Angle,  // degrees
+    Rate    // lifts per minute
+};
+
+struct FieldInfo
+{
+    Field field;
+    std::string_view key;    // in the job file, with its object: "origin.h", "units"
+    std::string_view column; // in a task list: "h", "dest_h", "duration"
+    std::string_view title;  // in the job window: "Origin H", "Sig. control"
+    std::string_view spoken; // the title in full, for a screen reader: "Significant control"
+    Kind kind;
+    Quantity quantity;
+    std::optional<End> end; // a measurement of one end
+};
+
+const FieldInfo &info(Field field);
+// The sub-task's fields, in the file's order.
+std::span<const FieldInfo> taskFields();
+// The field a task list's column names, in any letter case; empty for a column of no field.
+std::optional<Field> fieldOfColumn(std::string_view column);
+
+// Beyond every limit of the equation by far, and small enough that no weight divided by the
+// smallest RWL the tables allow, nor a CLI summed over every sub-task, can overflow.
+inline constexpr double kMaxMeasurement = 1e9;
+inline constexpr int kMaxLiftsPerMinute = 1'000'000;
+inline constexpr int kFrequencyDecimals = 6;
+
+// --- the words of each enumeration ------------------------------------------------------------
+// Each list is in the enumeration's order: a word's place is its value.
+template<typename Enum>
+struct Words;
+template<>
+struct Words<Coupling>
+{
+    static constexpr std::array<std::string_view, 3> list = {"good", "fair", "poor"};
+};
+template<>
+struct Words<Duration>
+{
+    static constexpr std::array<std::string_view, 3> list = {"short", "moderate", "long"};
+};
+template<>
+struct Words<Units>
+{
+    static constexpr std::array<std::string_view, 2> list = {"metric", "us"};
+};
+template<>
+struct Words<FrequencyRule>
+{
+    static constexpr std::array<std::string_view, 2> list = {"next-row", "interpolate"};
+};
+template<>
+struct Words<End>
+{
+    static constexpr std::array<std::string_view, 2> list = {"origin", "destination"};
+};
+template<>
+struct Words<Factor>
+{
+    static constexpr std::array<std::string_view, equation::kFactorCount> list
+        = {"hm", "vm", "dm", "am", "fm", "cm"};
+};
+template<>
+struct Words<Band1994>
+{
+    static constexpr std::array<std::string_view, 4> list
+        = {"nominal risk", "increased risk", "high risk (nearly all workers)", "not computable"};
+};
+template<>
+struct Words<Band5>
+{
+    static constexpr std::array<std::string_view, 6> list
+        = {"very low", "low", "moderate", "high", "very high", "not computable"};
+};
+// A flag's words: "no" and "yes" are written; "false"/"true" and "0"/"1" are read as well.
+inline constexpr std::array<std::string_view, 2> kFlagWords = {"no", "yes"};
+
+template<typename Enum>
+constexpr std::string_view name(Enum value)
+{
+    return Words<Enum>::list[static_cast<std::size_t>(value)];
+}
+
+// How a word is matched: exactly (the job file), or as people type it (cells).
+struct WordRules
+{
+    bool anyCase = false;
+    bool firstLetters = false; // a word's first letters, as long as they name one word alone
+};
+
+// The word's index in the list, or nothing.
+std::optional<std::size_t> findWord(std::span<const std::string_view> list,
+                                    std::string_view text,
+                                    const WordRules &rules);
+
+template<typename Enum>
+std::optional<Enum> wordOf(std::string_view text, const WordRules &rules = {})
+{
+    const auto index = findWord(Words<Enum>::list, text, rules);
+    return index ? std::optional<Enum>(static_cast<Enum>(*index)) : std::nullopt;
+}
+
+// The list for a message: "good, fair or poor"; quoted: "\"good\", \"fair\" or \"poor\"".
+std::string alternatives(std::span<const std::string_view> list, bool quoted = false);
+template<typename Enum>
+std::string alternatives(bool quoted = false)
+{
+    return alternatives(Words<Enum>::list, quoted);
+}
+
+} // namespace sarkelo::job
