@@ -57,7 +57,7 @@ bool batchAccepts(const std::string &column, const std::string &text)
     std::size_t size = 0;
     std::FILE *out = open_memstream(&data, &size);
     {
-        cli::CsvWriter writer(out, ';');
+        output::CsvWriter writer(out, ';');
         const cli::BatchSummary summary = cli::runBatch(in, {}, writer);
         EXPECT_EQ(summary.rows, 1);
     }
