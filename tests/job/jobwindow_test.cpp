@@ -18,21 +18,28 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace sarkelo::jobwin {
 namespace {
@@ -270,6 +277,127 @@ TEST_F(JobWindowTest, OpenEditUndoSaveAndReopen)
     EXPECT_EQ(again->document()->draft(), window->document()->draft());
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+bool noticeShown(JobWindow *window)
+{
+    return window->findChild<QLabel *>(QStringLiteral("diskNotice"))->isVisible();
+}
+
+// Another program changes or deletes the open file: the window says so, and a save asks before
+// it replaces their version.
+TEST_F(JobWindowTest, AFileChangedOrDeletedUnderneathIsNoticedAndNotOverwrittenUnasked)
+{
+    job::Job theirs = referenceJob();
+    theirs.title = "Changed elsewhere";
+    const struct
+    {
+        const char *name;
+        bool deleted;
+    } cases[] = {{"changed", false}, {"deleted", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.asked.clear();
+        const QString name = QString::fromLatin1(c.name) + QStringLiteral(".sarkelo-job");
+        const QString path = writeFile(name, job::writeJob(referenceJob()));
+        ASSERT_TRUE(window->openFile(path));
+        window->table()->setCurrentIndex(window->model()->index(1, ColWeight));
+        typeCell(QStringLiteral("9"), Qt::Key_Return);
+        ASSERT_FALSE(noticeShown(window));
+
+        if (c.deleted) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            writeFile(name, job::writeJob(theirs));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noticeShown(window); }, 5000));
+        const QByteArray before = contents(path);
+
+        prompts.overwriteAnswer = OverwriteAnswer::Cancel;
+        EXPECT_FALSE(window->save());
+        EXPECT_EQ(prompts.asked,
+                  QStringList{(c.deleted ? QStringLiteral("overwrite deleted:")
+                                         : QStringLiteral("overwrite changed:"))
+                              + name});
+        EXPECT_EQ(contents(path), before);
+        EXPECT_TRUE(window->isWindowModified());
+
+        prompts.overwriteAnswer = OverwriteAnswer::Overwrite;
+        EXPECT_TRUE(window->save());
+        job::Job mine = referenceJob();
+        mine.tasks[1].weight = 9;
+        EXPECT_EQ(contents(path).toStdString(), job::writeJob(mine));
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_FALSE(noticeShown(window));
+        // Saved, the file is this window's again: the next save asks nothing.
+        prompts.asked.clear();
+        window->document()->markUnsaved();
+        EXPECT_TRUE(window->save());
+        EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(JobWindowTest, WorkRestoredFromACopyOlderThanItsFileAsksBeforeOverwritingIt)
+{
+    const QString path
+        = writeFile(QStringLiteral("restored.sarkelo-job"), job::writeJob(referenceJob()));
+    const QByteArray before = contents(path);
+    RecoveredWork work;
+    work.jobPath = path;
+    work.copyPath = dir.filePath(QStringLiteral("no-copy.json"));
+    work.draft = draftFromJob(referenceJob());
+    work.draft.fields.title = QStringLiteral("Recovered");
+    const QDateTime saved = QFileInfo(path).lastModified();
+
+    work.written = saved.addSecs(-60);
+    window->restore(work);
+    EXPECT_FALSE(window->save());
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("overwrite changed:restored.sarkelo-job")});
+    EXPECT_EQ(contents(path), before);
+    EXPECT_TRUE(window->isWindowModified());
+
+    // A copy kept after the file was saved is the newer work: saved without a question.
+    prompts.asked.clear();
+    work.written = saved.addSecs(60);
+    window->restore(work);
+    EXPECT_TRUE(window->save());
+    EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join(u'\n').toStdString();
+    EXPECT_NE(contents(path), before);
+}
+
+TEST_F(JobWindowTest, TwoWindowsOnOneFileDoNotSilentlyOverwriteEachOther)
+{
+    const QString path
+        = writeFile(QStringLiteral("shared.sarkelo-job"), job::writeJob(referenceJob()));
+    JobWindow *other = makeWindow();
+    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(other->openFile(path));
+
+    Draft first = window->document()->draft();
+    first.fields.title = QStringLiteral("First");
+    window->document()->edit(first, QStringLiteral("Title"));
+    ASSERT_TRUE(window->save());
+    const QByteArray saved = contents(path);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noticeShown(other); }, 5000));
+    // A window's own save is not news to it.
+    QTest::qWait(100);
+    EXPECT_FALSE(noticeShown(window));
+
+    Draft second = other->document()->draft();
+    second.fields.title = QStringLiteral("Second");
+    other->document()->edit(second, QStringLiteral("Title"));
+    prompts.overwriteAnswer = OverwriteAnswer::Cancel;
+    EXPECT_FALSE(other->save());
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("overwrite changed:shared.sarkelo-job")});
+    EXPECT_EQ(contents(path), saved);
+    EXPECT_TRUE(other->isWindowModified());
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
 TEST_F(JobWindowTest, UnsavedChangesAreAskedAboutBeforeTheyAreLost)
 {
     typeRow(0, kShelfCells);
@@ -479,6 +607,37 @@ TEST_F(JobWindowTest, WhatIfMovesTheIndicesOnACopyUntilApplied)
     EXPECT_EQ(window->document()->draft().rows[1].cells[ColWeight], QStringLiteral("8.5"));
 }
 
+TEST_F(JobWindowTest, TheWhatIfCopyIsMadeAgainWhenItsTabIsShownNotOnEveryEdit)
+{
+    const QString path
+        = writeFile(QStringLiteral("whatif.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->table()->setCurrentIndex(window->model()->index(1, ColWeight));
+    WhatIfPanel *panel = window->whatIf();
+    ASSERT_EQ(panel->row(), 1);
+    QSignalSpy remade(panel->scratch(), &JobDocument::changed);
+    for (const char *weight : {"5", "4"}) {
+        Draft after = window->document()->draft();
+        after.rows[1].cells[ColWeight] = QString::fromLatin1(weight);
+        window->document()->edit(after, QStringLiteral("Weight"));
+    }
+    EXPECT_EQ(remade.count(), 0) << "the hidden copy was evaluated on each edit";
+
+    window->findChild<QTabWidget *>(QStringLiteral("resultTabs"))->setCurrentWidget(panel);
+    EXPECT_EQ(remade.count(), 1);
+    auto *scratchModel = panel->findChild<QTableView *>(QStringLiteral("whatIfTable"))->model();
+    EXPECT_EQ(scratchModel->index(1, ColWeight).data().toString(), QStringLiteral("4"));
+    job::Job lighter = referenceJob();
+    lighter.tasks[1].weight = 4;
+    EXPECT_TRUE(panel->findChild<QLabel *>(QStringLiteral("whatIfLi"))
+                    ->text()
+                    .startsWith(indexText(job::evaluate(lighter).tasks[1].li)));
+
+    // Shown, it follows each edit at once.
+    window->document()->undoStack()->undo();
+    EXPECT_EQ(scratchModel->index(1, ColWeight).data().toString(), QStringLiteral("5"));
+}
+
 TEST_F(JobWindowTest, TheChartShowsEachStliAndTheCliInTheirBands)
 {
     const QString path
@@ -552,7 +711,7 @@ TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)
 
     // The PDF is the command-line program's report of the same job, word for word.
     prompts.savePath = dir.filePath(QStringLiteral("report"));
-    ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Pdf)));
+    ASSERT_TRUE(window->exportTo(ExportFormat::Pdf));
     const QString exported = pdfText(dir.filePath(QStringLiteral("report.pdf")));
     const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
     output::writeReport(reference.toStdString(), referenceJob(), result, output::Paper::A4);
@@ -561,7 +720,7 @@ TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)
     EXPECT_EQ(exported, pdfText(reference));
 
     prompts.savePath = dir.filePath(QStringLiteral("results.csv"));
-    ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Csv)));
+    ASSERT_TRUE(window->exportTo(ExportFormat::Csv));
     QFile csv(prompts.savePath);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -569,7 +728,7 @@ TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Shelf,")));
 
     prompts.savePath = dir.filePath(QStringLiteral("results"));
-    ASSERT_TRUE(window->exportTo(static_cast<int>(ExportFormat::Xlsx)));
+    ASSERT_TRUE(window->exportTo(ExportFormat::Xlsx));
     QFile xlsx(dir.filePath(QStringLiteral("results.xlsx")));
     ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
     EXPECT_EQ(xlsx.read(2), QByteArray("PK")); // a zip container, as every workbook is
@@ -599,10 +758,52 @@ TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)
     window->table()->setCurrentIndex(window->model()->index(0, ColWeight));
     typeCell(QStringLiteral("heavy"), Qt::Key_Return);
     prompts.savePath = dir.filePath(QStringLiteral("never.csv"));
-    EXPECT_FALSE(window->exportTo(static_cast<int>(ExportFormat::Csv)));
+    EXPECT_FALSE(window->exportTo(ExportFormat::Csv));
     EXPECT_FALSE(QFile::exists(prompts.savePath));
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("Row 1 \"Shelf\", Weight")));
+}
+
+// Any text a job file may hold is shown at once: a long run without break points is shortened
+// for display, and the job keeps it whole.
+TEST_F(JobWindowTest, LongUnbrokenTextsAreShownShortenedAndKeptWhole)
+{
+    job::Job job = referenceJob();
+    job.notes = std::string(1 << 20, 'n');
+    job.tasks[0].name = std::string(1 << 20, 'x');
+    const QString path = writeFile(QStringLiteral("long.sarkelo-job"), job::writeJob(job));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(window->openFile(path));
+    for (int tab = 0; tab < 3; ++tab) {
+        window->findChild<QTabWidget *>(QStringLiteral("resultTabs"))->setCurrentIndex(tab);
+        window->table()->setCurrentIndex(window->model()->index(0, ColName));
+        window->repaint();
+    }
+    // Printed for the benchmark notes; a test never asserts a time.
+    std::cout << "long texts shown in " << clock.elapsed() << " ms\n";
+
+    const QString notes
+        = window->findChild<QPlainTextEdit *>(QStringLiteral("jobNotes"))->toPlainText();
+    EXPECT_LT(notes.size(), 1 << 12);
+    EXPECT_TRUE(notes.startsWith(QStringLiteral("nnnn")));
+    EXPECT_TRUE(notes.contains(QChar(0x2026))) << "no mark of the shortening";
+    const QString shownName = window->model()->index(0, ColName).data(Qt::DisplayRole).toString();
+    EXPECT_LT(shownName.size(), 1 << 12);
+    EXPECT_TRUE(shownName.startsWith(QStringLiteral("xxxx")));
+    EXPECT_LT(
+        window->findChild<QTextBrowser *>(QStringLiteral("resultsView"))->toPlainText().size(),
+        1 << 16);
+
+    // The stored texts are whole, and a save writes them back unchanged.
+    EXPECT_EQ(window->document()->draft().fields.notes.size(), 1 << 20);
+    EXPECT_EQ(window->document()->draft().rows[0].cells[ColName].size(), 1 << 20);
+    EXPECT_EQ(window->model()->index(0, ColName).data(Qt::EditRole).toString().size(), 1 << 20);
+    window->document()->markUnsaved();
+    ASSERT_TRUE(window->save());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), job::writeJob(job));
 }
 
 } // namespace

@@ -27,6 +27,13 @@ public:
         asked.append(QStringLiteral("restore:") + description);
         return restoreAnswer;
     }
+    OverwriteAnswer askOverwrite(QWidget *, const QString &jobName, bool deleted) override
+    {
+        asked.append(
+            (deleted ? QStringLiteral("overwrite deleted:") : QStringLiteral("overwrite changed:"))
+            + jobName);
+        return overwriteAnswer;
+    }
     void showError(QWidget *, const QString &title, const QString &text) override
     {
         errors.append(title + u'\n' + text);
@@ -56,6 +63,7 @@ public:
     SaveAnswer saveAnswer = SaveAnswer::Cancel;
     UnitsAnswer unitsAnswer = UnitsAnswer::Cancel;
     RestoreAnswer restoreAnswer = RestoreAnswer::Later;
+    OverwriteAnswer overwriteAnswer = OverwriteAnswer::Cancel;
     QString openPath;
     QString savePath;
     QString printPath;

@@ -1,6 +1,7 @@
 #include "jobchart.h"
 
 #include "resultstext.h"
+#include "shorttext.h"
 
 #include <QBarCategoryAxis>
 #include <QBarLegendMarker>
@@ -38,7 +39,7 @@ std::vector<ChartBar> chartBars(const Draft &draft, const Evaluation &evaluation
             continue;
         }
         ChartBar bar;
-        bar.label = draft.rows.at(static_cast<qsizetype>(row)).cells[ColName].trimmed();
+        bar.label = shortened(draft.rows.at(static_cast<qsizetype>(row)).cells[ColName].trimmed());
         bar.band = result->interpretation.fiveBands;
         if (result->stli) {
             bar.value = *result->stli;

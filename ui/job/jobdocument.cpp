@@ -1,8 +1,45 @@
 #include "jobdocument.h"
 
+#include "jobfile.h"
+#include "resultstext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSaveFile>
 #include <QUndoCommand>
 
+#include <sys/stat.h>
+#include <variant>
+
 namespace sarkelo::jobwin {
+namespace {
+
+// Larger files are not jobs: a hundred sub-tasks with long notes stay far below this.
+constexpr qint64 kMaxFileBytes = qint64{16} * 1024 * 1024;
+
+QString pathAndReason(const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+std::optional<FileStamp> fileStamp(const QString &path)
+{
+    // stat() rather than QFileInfo: the inode tells a file renamed into place from the old one.
+    struct stat status
+    {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{static_cast<quint64>(status.st_dev),
+                     static_cast<quint64>(status.st_ino),
+                     static_cast<qint64>(status.st_size),
+                     static_cast<qint64>(status.st_mtim.tv_sec) * 1'000'000'000
+                         + static_cast<qint64>(status.st_mtim.tv_nsec)};
+}
 
 Evaluation evaluateDraft(const Draft &draft)
 {
@@ -80,6 +117,8 @@ JobDocument::JobDocument(QObject *parent)
     });
 }
 
+JobDocument::~JobDocument() = default;
+
 void JobDocument::edit(const Draft &after, const QString &text, int focusRow, int focusColumn)
 {
     if (after == m_draft) {
@@ -106,6 +145,130 @@ void JobDocument::reset(const Draft &draft, const QString &path)
     apply(draft, -1, -1);
     if (wasModified) {
         Q_EMIT modificationChanged(false);
+    }
+    watch(path);
+}
+
+QString JobDocument::open(const QString &path)
+{
+    // The version read is the one known before reading: a change while reading counts as one.
+    const std::optional<FileStamp> before = fileStamp(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return pathAndReason(path, file.errorString());
+    }
+    if (file.size() > kMaxFileBytes) {
+        return pathAndReason(
+            path,
+            QStringLiteral("The file is larger than any job file (%1 bytes).").arg(file.size()));
+    }
+    const QByteArray bytes = file.readAll();
+    auto read
+        = job::readJob(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (const auto *error = std::get_if<job::FileError>(&read)) {
+        return pathAndReason(path, QString::fromStdString(error->text()));
+    }
+    reset(draftFromJob(std::get<job::Job>(read)), QFileInfo(path).absoluteFilePath());
+    m_stamp = before;
+    checkDisk();
+    return {};
+}
+
+QString JobDocument::saveTo(const QString &path)
+{
+    const Compiled &compiled = m_evaluation.compiled;
+    if (!compiled.job) {
+        return QStringLiteral("A job file holds only a job that can be computed. Correct these "
+                              "first; until then a recovery copy keeps your work.\n\n")
+               + issueLines(m_draft, compiled.issues).join(u'\n');
+    }
+    const std::string text = job::writeJob(*compiled.job);
+    // Written beside the file and renamed over it, so that a failed save leaves the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(text.data(), static_cast<qint64>(text.size()))
+               != static_cast<qint64>(text.size())
+        || !file.commit()) {
+        return pathAndReason(path, file.errorString());
+    }
+    m_path = QFileInfo(path).absoluteFilePath();
+    markSaved();
+    watch(m_path);
+    return {};
+}
+
+QString JobDocument::suggestedPath(const QString &suffix) const
+{
+    QString base = m_path;
+    if (base.endsWith(fromView(job::kFileSuffix))) {
+        base.chop(static_cast<qsizetype>(job::kFileSuffix.size()));
+    } else if (base.isEmpty()) {
+        const QString title = m_draft.fields.title.trimmed();
+        base = QDir::home().filePath(title.isEmpty() ? QStringLiteral("job") : title);
+    }
+    return base + suffix;
+}
+
+DiskState JobDocument::diskState() const
+{
+    if (m_path.isEmpty()) {
+        return DiskState::Unchanged;
+    }
+    const std::optional<FileStamp> now = fileStamp(m_path);
+    if (!now) {
+        // A file that was not there when the document took it (restored work) is not missed.
+        return m_stamp ? DiskState::Missing : DiskState::Unchanged;
+    }
+    return m_stamp == now ? DiskState::Unchanged : DiskState::Changed;
+}
+
+void JobDocument::forgetFileVersion()
+{
+    m_stamp.reset();
+    checkDisk();
+}
+
+void JobDocument::watch(const QString &path)
+{
+    m_stamp = fileStamp(path);
+    if (m_watcher) {
+        const QStringList watched = m_watcher->files() + m_watcher->directories();
+        if (!watched.isEmpty()) {
+            m_watcher->removePaths(watched);
+        }
+    }
+    if (!path.isEmpty()) {
+        if (!m_watcher) {
+            m_watcher = new QFileSystemWatcher(this);
+            connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &JobDocument::checkDisk);
+            connect(
+                m_watcher, &QFileSystemWatcher::directoryChanged, this, &JobDocument::checkDisk);
+        }
+        // The directory too: a file deleted and made again, or replaced by a rename, is seen.
+        m_watcher->addPath(QFileInfo(path).absolutePath());
+        if (m_stamp) {
+            m_watcher->addPath(path);
+        }
+    }
+    if (m_reported != DiskState::Unchanged) {
+        m_reported = DiskState::Unchanged;
+        Q_EMIT diskStateChanged(m_reported);
+    }
+}
+
+void JobDocument::checkDisk()
+{
+    if (m_path.isEmpty() || !m_watcher) {
+        return;
+    }
+    // A file replaced by a rename is a new file, no longer watched.
+    if (!m_watcher->files().contains(m_path) && QFileInfo::exists(m_path)) {
+        m_watcher->addPath(m_path);
+    }
+    const DiskState state = diskState();
+    if (state != m_reported) {
+        m_reported = state;
+        Q_EMIT diskStateChanged(state);
     }
 }
 

@@ -56,6 +56,32 @@ public:
         return box.clickedButton() == keep ? UnitsAnswer::KeepNumbers : UnitsAnswer::Cancel;
     }
 
+    OverwriteAnswer askOverwrite(QWidget *parent, const QString &jobName, bool deleted) override
+    {
+        QMessageBox box(
+            QMessageBox::Warning,
+            QStringLiteral("Sarkelo Job Analysis"),
+            deleted
+                ? QStringLiteral("\"%1\" was deleted or moved since it was opened.").arg(jobName)
+                : QStringLiteral("\"%1\" was changed by another program since "
+                                 "it was opened.")
+                      .arg(jobName),
+            QMessageBox::Cancel,
+            parent);
+        box.setObjectName(QStringLiteral("overwriteQuestion"));
+        box.setInformativeText(
+            deleted ? QStringLiteral("Save this window's job there again?")
+                    : QStringLiteral("Saving replaces the other changes with this window's job. "
+                                     "To keep both, cancel and use Save As."));
+        QPushButton *overwrite
+            = box.addButton(deleted ? QStringLiteral("&Save Again") : QStringLiteral("&Overwrite"),
+                            QMessageBox::DestructiveRole);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == overwrite ? OverwriteAnswer::Overwrite
+                                                : OverwriteAnswer::Cancel;
+    }
+
     RestoreAnswer askRestore(QWidget *parent, const QString &description) override
     {
         QMessageBox box(QMessageBox::Question,

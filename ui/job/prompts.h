@@ -29,6 +29,11 @@ enum class RestoreAnswer : unsigned char {
     Later
 };
 
+enum class OverwriteAnswer : unsigned char {
+    Overwrite,
+    Cancel
+};
+
 class Prompts
 {
 public:
@@ -38,6 +43,9 @@ public:
     virtual UnitsAnswer askUnits(QWidget *parent, const QString &from, const QString &to) = 0;
     // A recovery copy of unsaved work was left by a window that did not close.
     virtual RestoreAnswer askRestore(QWidget *parent, const QString &description) = 0;
+    // The job's file was changed (or deleted, when `deleted`) on disk since this window read or
+    // saved it: overwrite it with this window's job, or keep it and go back.
+    virtual OverwriteAnswer askOverwrite(QWidget *parent, const QString &jobName, bool deleted) = 0;
     virtual void showError(QWidget *parent, const QString &title, const QString &text) = 0;
     // Empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &directory) = 0;

@@ -1,5 +1,7 @@
 #include "resultstext.h"
 
+#include "shorttext.h"
+
 #include <QStringList>
 
 namespace sarkelo::jobwin {
@@ -18,7 +20,7 @@ QString bandCell(const QString &text, const QColor &colour)
 
 QString taskName(const Draft &draft, int row)
 {
-    const QString name = draft.rows.at(row).cells[ColName].trimmed();
+    const QString name = shortened(draft.rows.at(row).cells[ColName].trimmed());
     return name.isEmpty() ? QStringLiteral("row %1").arg(row + 1) : name;
 }
 
@@ -137,7 +139,8 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
                                   bandColour(result.interpretation.fiveBands)));
         QStringList order;
         for (const int index : result.order) {
-            order.append(QString::fromStdString(job.tasks.at(static_cast<std::size_t>(index)).name)
+            order.append(shortened(QString::fromStdString(
+                                       job.tasks.at(static_cast<std::size_t>(index)).name))
                              .toHtmlEscaped());
         }
         html += QStringLiteral("<tr><td>Order</td><td>%1</td></tr></table>")

@@ -1,5 +1,7 @@
 #include "tasktablemodel.h"
 
+#include "shorttext.h"
+
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
@@ -181,7 +183,8 @@ QVariant TaskTableModel::data(const QModelIndex &index, int role) const
         if (column == ColControl) {
             return parseFlag(text).has_value() ? QVariant() : QVariant(text);
         }
-        return computedDistance ? numberText(result->distance) : text;
+        // A cell shows the start of a very long text; its editor has the whole of it.
+        return computedDistance ? numberText(result->distance) : shortened(text);
     case Qt::EditRole:
         return text;
     case Qt::CheckStateRole:
@@ -258,11 +261,12 @@ bool TaskTableModel::setData(const QModelIndex &index, const QVariant &value, in
         return true;
     }
     cellOf(after, row, index.column()) = text;
-    m_document->edit(after,
-                     QStringLiteral("Edit %1 of %2")
-                         .arg(columnTitle(index.column()), after.rows.at(row).cells[ColName]),
-                     row,
-                     index.column());
+    m_document->edit(
+        after,
+        QStringLiteral("Edit %1 of %2")
+            .arg(columnTitle(index.column()), shortened(after.rows.at(row).cells[ColName])),
+        row,
+        index.column());
     return true;
 }
 
@@ -436,6 +440,17 @@ int TaskTableModel::pasteText(int row, int column, const QString &text)
                      row,
                      column);
     return dropped;
+}
+
+void TaskTableModel::clearCells(const QModelIndexList &indexes, const QModelIndex &current)
+{
+    Draft after = m_document->draft();
+    for (const QModelIndex &index : indexes) {
+        if (index.row() < after.rows.size()) {
+            cellOf(after, index.row(), index.column()).clear();
+        }
+    }
+    m_document->edit(after, QStringLiteral("Clear"), current.row(), current.column());
 }
 
 QString TaskTableModel::copyText(const QModelIndexList &indexes) const

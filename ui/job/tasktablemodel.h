@@ -39,6 +39,8 @@ public:
     // Pastes tab-separated text with its first cell at (row, column); rows beyond the last
     // become new sub-tasks. Returns the number of cells that lay beyond the last column.
     int pasteText(int row, int column, const QString &text);
+    // Empties the cells at `indexes` as one step; the current cell keeps the focus.
+    void clearCells(const QModelIndexList &indexes, const QModelIndex &current);
     // The cells of the rectangle that spans `indexes`, as tab-separated text.
     QString copyText(const QModelIndexList &indexes) const;
 

@@ -1,7 +1,10 @@
 #include "tasktableview.h"
 
+#include "tasktablemodel.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -84,7 +87,7 @@ void TaskTableView::keyPressEvent(QKeyEvent *event)
             return;
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
-            Q_EMIT clearRequested();
+            clearSelectedCells();
             return;
         default:
             break;
@@ -111,6 +114,64 @@ void TaskTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditH
     default:
         break;
     }
+}
+
+TaskTableModel *TaskTableView::taskModel() const
+{
+    return qobject_cast<TaskTableModel *>(model());
+}
+
+QList<int> TaskTableView::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
+        rows.append(index.row());
+    }
+    if (rows.isEmpty() && currentIndex().isValid()) {
+        rows.append(currentIndex().row());
+    }
+    return rows;
+}
+
+void TaskTableView::copySelection()
+{
+    QModelIndexList indexes = selectionModel()->selectedIndexes();
+    if (indexes.isEmpty() && currentIndex().isValid()) {
+        indexes.append(currentIndex());
+    }
+    const QString text = taskModel()->copyText(indexes);
+    if (!text.isEmpty()) {
+        QApplication::clipboard()->setText(text);
+    }
+}
+
+void TaskTableView::cutSelection()
+{
+    copySelection();
+    clearSelectedCells();
+}
+
+void TaskTableView::clearSelectedCells()
+{
+    taskModel()->clearCells(selectionModel()->selectedIndexes(), currentIndex());
+}
+
+int TaskTableView::pasteClipboard()
+{
+    const QModelIndex current = currentIndex();
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty()) {
+        return 0;
+    }
+    return taskModel()->pasteText(current.isValid() ? current.row() : model()->rowCount() - 1,
+                                  current.isValid() ? current.column() : 0,
+                                  text);
+}
+
+void TaskTableView::addRow()
+{
+    const QModelIndex current = currentIndex();
+    taskModel()->addRow(current.isValid() ? current.row() + 1 : model()->rowCount() - 1);
 }
 
 void TaskTableView::step(int rows, int columns)

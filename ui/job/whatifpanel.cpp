@@ -1,6 +1,7 @@
 #include "whatifpanel.h"
 
 #include "resultstext.h"
+#include "shorttext.h"
 #include "tasktablemodel.h"
 #include "tasktableview.h"
 
@@ -75,7 +76,13 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     layout->addWidget(m_view);
     layout->addLayout(results);
 
-    connect(m_document, &JobDocument::changed, this, [this] { reload(); });
+    connect(m_document, &JobDocument::changed, this, [this] {
+        if (isVisible()) {
+            reload();
+        } else {
+            m_stale = true;
+        }
+    });
     connect(&m_scratch, &JobDocument::changed, this, [this] {
         if (m_reloading || m_row < 0 || m_row >= m_scratch.draft().rows.size()) {
             return;
@@ -108,7 +115,9 @@ void WhatIfPanel::apply()
     after.rows[m_row] = m_scratchRow;
     m_edited = false;
     m_document->edit(
-        after, QStringLiteral("Apply what-if to %1").arg(m_scratchRow.cells[ColName]), m_row);
+        after,
+        QStringLiteral("Apply what-if to %1").arg(shortened(m_scratchRow.cells[ColName])),
+        m_row);
 }
 
 void WhatIfPanel::reset()
@@ -117,8 +126,17 @@ void WhatIfPanel::reset()
     reload();
 }
 
+void WhatIfPanel::showEvent(QShowEvent *event)
+{
+    if (m_stale) {
+        reload();
+    }
+    QWidget::showEvent(event);
+}
+
 void WhatIfPanel::reload()
 {
+    m_stale = false;
     const Draft &job = m_document->draft();
     if (m_row >= job.rows.size()) {
         m_row = -1;
@@ -154,7 +172,7 @@ void WhatIfPanel::refresh()
         return;
     }
     const auto index = static_cast<std::size_t>(m_row);
-    const QString name = m_document->draft().rows.at(m_row).cells[ColName];
+    const QString name = shortened(m_document->draft().rows.at(m_row).cells[ColName]);
     m_heading->setText(QStringLiteral("<b>What to change: %1</b>").arg(name.toHtmlEscaped()));
     const Evaluation &before = m_document->evaluation();
     const Evaluation &after = m_scratch.evaluation();

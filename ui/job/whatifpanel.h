@@ -2,7 +2,8 @@
 
 // What to change for the selected sub-task: the engine's redesign targets, and a what-if on a
 // scratch copy of the job. Edits to the copy show how the sub-task's LI and the CLI would move;
-// nothing reaches the job until the user applies them, as one undoable step.
+// nothing reaches the job until the user applies them, as one undoable step. While the panel is
+// hidden, edits of the job only mark the copy out of date: it is made again when shown.
 
 #include "jobdocument.h"
 
@@ -32,6 +33,9 @@ public:
     void apply();
     void reset();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void reload();
     void refresh();
@@ -49,6 +53,7 @@ private:
     int m_row = -1;
     bool m_edited = false;
     bool m_reloading = false;
+    bool m_stale = false; // the job changed while the panel was hidden
     TaskRow m_scratchRow;
 };
 
