@@ -18,10 +18,10 @@
 #include <fstream>
 #include <iostream>
 #include <jobfile.h>
+#include <jobfileread.h>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -82,14 +82,12 @@ struct AssessOptions
 
 int assess(const AssessOptions &options)
 {
-    std::ifstream in(options.job, std::ios::binary);
-    if (!in) {
-        message(options.job + ": cannot read the file");
+    std::string text;
+    if (const auto refused = job::readJobFileBytes(options.job, text)) {
+        message(options.job + ": " + *refused);
         return kExitBadInput;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto read = job::readJob(text.str());
+    auto read = job::readJob(text);
     if (const auto *error = std::get_if<job::FileError>(&read)) {
         message(options.job + ": " + error->text());
         return kExitBadInput;

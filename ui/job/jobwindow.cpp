@@ -4,6 +4,7 @@
 #include "jobchart.h"
 #include "jobexport.h"
 #include "jobfile.h"
+#include "jobfileio.h"
 #include "modcommon.h"
 #include "prompts.h"
 #include "recovery.h"
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -32,7 +32,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
@@ -51,8 +50,6 @@ namespace sarkelo::jobwin {
 namespace {
 
 constexpr int kMaxRecent = 8;
-// Larger files are not jobs: a hundred sub-tasks with long notes stay far below this.
-constexpr qint64 kMaxFileBytes = qint64{16} * 1024 * 1024;
 const char *const kRecentKey = "recentFiles";
 
 enum FieldId : int {
@@ -164,6 +161,18 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("statusText"));
     statusBar()->addWidget(m_status, 1);
+    // Stays until mended: unsaved work without a recovery copy is at risk.
+    auto *recoveryProblem = new QLabel;
+    recoveryProblem->setObjectName(QStringLiteral("recoveryProblem"));
+    statusBar()->addPermanentWidget(recoveryProblem);
+    const auto showRecoveryProblem = [recoveryProblem](const QString &problem) {
+        recoveryProblem->setToolTip(problem);
+        recoveryProblem->setText(
+            recoveryProblem->fontMetrics().elidedText(problem, Qt::ElideMiddle, 400));
+        recoveryProblem->setVisible(!problem.isEmpty());
+    };
+    showRecoveryProblem(m_recovery->problem());
+    connect(m_recovery, &Recovery::problemChanged, recoveryProblem, showRecoveryProblem);
 
     buildActions();
     buildMenus();
@@ -632,25 +641,15 @@ bool JobWindow::openFile(const QString &path)
     if (!maybeSave()) {
         return false;
     }
-    QFile file(path);
     const auto fail = [&](const QString &why) {
         prompts().showError(this,
                             QStringLiteral("Cannot open job"),
                             QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), why));
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(file.errorString());
-    }
-    if (file.size() > kMaxFileBytes) {
-        return fail(
-            QStringLiteral("The file is larger than any job file (%1 bytes).").arg(file.size()));
-    }
-    const QByteArray bytes = file.readAll();
-    auto read
-        = job::readJob(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (const auto *error = std::get_if<job::FileError>(&read)) {
-        return fail(QString::fromStdString(error->text()));
+    auto read = readJobFile(path);
+    if (const auto *why = std::get_if<QString>(&read)) {
+        return fail(*why);
     }
     m_document->reset(draftFromJob(std::get<job::Job>(read)), QFileInfo(path).absoluteFilePath());
     addRecent(path);
@@ -698,15 +697,10 @@ bool JobWindow::writeTo(const QString &path)
     }
     const std::string text = job::writeJob(*compiled.job);
     // Written beside the file and renamed over it, so that a failed save leaves the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size()))
-               != static_cast<qint64>(text.size())
-        || !file.commit()) {
-        prompts().showError(
-            this,
-            QStringLiteral("Cannot save job"),
-            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (const auto why = writeFileVerified(path, text)) {
+        prompts().showError(this,
+                            QStringLiteral("Cannot save job"),
+                            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), *why));
         return false;
     }
     m_document->setPath(QFileInfo(path).absoluteFilePath());
