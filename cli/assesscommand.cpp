@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <jobfile.h>
+#include <jobfileread.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -114,14 +115,12 @@ int AssessCommand::run(const Streams &streams)
     refuseSameFile(m_report, m_job, "--report and the job file");
     refuseSameFile(m_report, m_output, "--report and -o");
 
-    std::ifstream in(m_job, std::ios::binary);
-    if (!in) {
-        message(streams, m_job + ": cannot read the file");
+    std::string text;
+    if (const auto refused = job::readJobFileBytes(m_job, text)) {
+        message(streams, m_job + ": " + *refused);
         return kExitBadInput;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto read = job::readJob(text.str());
+    auto read = job::readJob(text);
     if (const auto *error = std::get_if<job::FileError>(&read)) {
         message(streams, m_job + ": " + error->text());
         return kExitBadInput;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace sarkelo::cli {
@@ -170,10 +171,27 @@ void CsvReader::fail()
 void CsvReader::onField(void *field, std::size_t length, void *self)
 {
     auto &reader = *static_cast<CsvReader *>(self);
-    if (length > 0) {
-        reader.m_text.append(static_cast<const char *>(field), length);
+    if (reader.m_sinkError) {
+        return; // the reading has failed: keep nothing more
     }
-    reader.m_ends.push_back(reader.m_text.size());
+    if (reader.m_ends.size() == kMaxColumns || reader.m_text.size() + length > kMaxRecord) {
+        const std::string row = "row " + std::to_string(reader.m_rows + 1);
+        reader.m_sinkError = std::make_exception_ptr(CsvError(
+            reader.m_ends.size() == kMaxColumns
+                ? row + ": more than " + std::to_string(kMaxColumns) + " columns"
+                : row + ": a record longer than " + std::to_string(kMaxRecord >> 20) + " MiB"));
+        return;
+    }
+    // Nothing may unwind through libcsv's C frames, running out of memory included.
+    try {
+        if (length > 0) {
+            reader.m_text.append(static_cast<const char *>(field), length);
+        }
+        reader.m_ends.push_back(reader.m_text.size());
+    } catch (const std::bad_alloc &) {
+        reader.m_sinkError = std::make_exception_ptr(CsvError(
+            "row " + std::to_string(reader.m_rows + 1) + ": too large to read into memory"));
+    }
 }
 
 void CsvReader::onRecord(int /*terminator*/, void *self)

@@ -52,6 +52,11 @@ public:
 
     // Longest field accepted, so that a stray quote cannot swallow a whole file into memory.
     static constexpr std::size_t kMaxField = std::size_t{1} << 20;
+    // Most columns and bytes in one record, checked as each field arrives, before fields pile
+    // up: a task list has a few dozen columns of short cells, and a line of a million "1,"
+    // would otherwise keep a million views of it.
+    static constexpr std::size_t kMaxColumns = 1024;
+    static constexpr std::size_t kMaxRecord = std::size_t{4} << 20;
 
 private:
     static void onField(void *field, std::size_t length, void *self);

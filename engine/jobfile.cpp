@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
@@ -522,7 +523,22 @@ std::variant<Job, FileError> readJob(std::string_view text)
     std::vector<std::set<std::string>> open;
     std::vector<PathStep> path;
     std::string duplicate;
-    const Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json &parsed) {
+    // What the parser builds is bounded as it goes: a job nests four levels and holds a few
+    // thousand values, while a file of nothing but "[" or "1," would build millions of nodes.
+    constexpr int kMaxDepth = 64;
+    constexpr std::size_t kMaxValues = 100'000;
+    std::size_t values = 0;
+    const Json::parser_callback_t callback = [&](int depth,
+                                                 Json::parse_event_t event,
+                                                 Json &parsed) {
+        if (depth > kMaxDepth) {
+            fail({},
+                 "the file nests deeper than any job (" + std::to_string(kMaxDepth) + " levels)");
+        }
+        if (event != Json::parse_event_t::key && ++values > kMaxValues) {
+            fail({},
+                 "the file holds more values than any job (" + std::to_string(kMaxValues) + ")");
+        }
         switch (event) {
         case Json::parse_event_t::object_start:
             open.emplace_back();
@@ -562,6 +578,14 @@ std::variant<Job, FileError> readJob(std::string_view text)
         }
         return true;
     };
+    // The parser takes a NUL byte for the end of the text: whatever followed it would be
+    // accepted unread.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        return FileError{{},
+                         "the file is not valid JSON: a NUL byte (a job file is text)",
+                         lineAt(text, nul),
+                         {}};
+    }
     Json document;
     try {
         document = Json::parse(text.begin(), text.end(), callback);
@@ -578,6 +602,10 @@ std::variant<Job, FileError> readJob(std::string_view text)
         return FileError{{}, "cannot be read: " + parserMessage(error.what()), std::nullopt, {}};
     } catch (const Json::exception &error) {
         return FileError{{}, "cannot be read: " + parserMessage(error.what()), std::nullopt, {}};
+    } catch (const Failure &failure) {
+        return failure.error;
+    } catch (const std::bad_alloc &) {
+        return FileError{{}, "the file is too large to read into memory", std::nullopt, {}};
     }
     if (!duplicate.empty()) {
         return FileError{duplicate, "is given twice in one object", std::nullopt, {}};

@@ -4,6 +4,11 @@
 // nlohmann-json. A file that fails is one clear error naming the field, the task and, where the
 // parser knows it, the line; nothing is evaluated from it. The JSON Schema is
 // engine/sarkelo-job.schema.json.
+//
+// Limits, so that no file can exhaust time or memory: nothing may follow the job, a NUL byte
+// included (the parser would end the text there); at most 64 levels of nesting and 100,000
+// values (a job of 100 tasks nests four levels and holds a few thousand). The file itself is
+// read within kMaxFileBytes (jobfileread.h).
 
 #include "job.h"
 

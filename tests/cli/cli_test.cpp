@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -358,6 +359,87 @@ TEST_F(CliTest, CheckAgreesWithThePublishedNumbers)
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("every reference value agrees"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("published 9.76811733625"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+// Hostile input and places to write: each answered at once with exit 2, a message naming the
+// file and the reason, and the earlier output byte for byte. `timeout` turns a hang into a
+// failure.
+TEST_F(CliTest, HostileJobFilesAndOutputsAreAnsweredWithinBounds)
+{
+    const Result made = run("new > job.sarkelo-job");
+    ASSERT_EQ(made.status, 0);
+    const std::string job = read(m_dir / "job.sarkelo-job");
+    write("nul.sarkelo-job", job + std::string("\0garbage", 8));
+    ASSERT_EQ(std::system(("mkfifo '" + (m_dir / "fifo.sarkelo-job").string() + "'").c_str()), 0);
+    std::ofstream(m_dir / "huge.sarkelo-job").close();
+    fs::resize_file(m_dir / "huge.sarkelo-job", (std::uintmax_t{16} << 20) + 1);
+    write("earlier.txt", "earlier\n");
+    const std::string cli = "timeout 20 '" SARKELO_CLI "' ";
+    const int lines = static_cast<int>(std::count(job.begin(), job.end(), '\n'));
+    const struct
+    {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"assess fifo.sarkelo-job -o earlier.txt",
+         "fifo.sarkelo-job: is a FIFO (named pipe), not a job file"},
+        {"assess /dev/zero -o earlier.txt", "/dev/zero: is a device, not a job file"},
+        {"assess huge.sarkelo-job -o earlier.txt",
+         "huge.sarkelo-job: is larger than any job file (16777217 bytes; the limit is 16 MiB)"},
+        {"assess nul.sarkelo-job -o earlier.txt",
+         "nul.sarkelo-job: line " + std::to_string(lines + 1)
+             + ": the file is not valid JSON: a NUL byte (a job file is text)"},
+        {"assess job.sarkelo-job -o /dev/full", "cannot write /dev/full: No space left on device"},
+    };
+    for (const auto &c : cases) {
+        const Result r = shell(cli + c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_EQ(r.err, "sarkelo-cli: " + c.message + "\n") << c.arguments;
+        EXPECT_EQ(read(m_dir / "earlier.txt"), "earlier\n") << c.arguments;
+    }
+}
+
+// -o onto a link writes the file it points to, and a killed run's leftover beside the target
+// is removed by the next run.
+TEST_F(CliTest, OutputThroughALinkAndAfterAKilledRun)
+{
+    write("tasks.csv", kTasks);
+    fs::create_directory(m_dir / "real");
+    write("real/results.csv", "earlier\n");
+    fs::create_symlink("real/results.csv", m_dir / "results.csv");
+    write(".results.csv.sarkelo-tmp.Xk3q9Z", "half of a killed run's rows");
+    write("real/.results.csv.sarkelo-tmp.Xk3q9Z", "half of a killed run's rows");
+    const Result r = run("batch tasks.csv -o results.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "results.csv"));
+    EXPECT_EQ(read(m_dir / "real" / "results.csv").rfind("name,", 0), 0U);
+    EXPECT_FALSE(fs::exists(m_dir / "real" / ".results.csv.sarkelo-tmp.Xk3q9Z"))
+        << "the leftover beside the file written";
+}
+
+// A full disk: only root may mount a small file system to fill.
+TEST_F(CliTest, AFullDiskFailsTheRunAndKeepsTheEarlierFile)
+{
+    const Result mounted = shell("mkdir disk && mount -t tmpfs -o size=64k tmpfs disk");
+    if (mounted.status != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root: " << mounted.err;
+    }
+    std::string many = kTasks.substr(0, kTasks.find('\n') + 1);
+    for (int i = 0; i < 5000; ++i) {
+        many += "row" + std::to_string(i) + ",12,1,short,40,50,30,fair,50,,,,\n";
+    }
+    write("many.csv", many);
+    write("disk/results.csv", "earlier\n");
+    const Result r = run("batch many.csv -o disk/results.csv");
+    shell("cat disk/results.csv > kept.csv; ls -A disk > listing; umount disk");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(read(m_dir / "kept.csv"), "earlier\n");
+    EXPECT_EQ(read(m_dir / "listing"), "results.csv\n") << "no temporary file left";
 }
 
 } // namespace

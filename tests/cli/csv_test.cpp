@@ -114,6 +114,51 @@ TEST(CsvReader, RunawayFieldStopsAtTheLimit)
     EXPECT_THROW(parse(text, 1 << 16), CsvError);
 }
 
+// A record of many short fields or many long ones is refused as it arrives: the reading stops
+// within a piece of the limit, however long the line goes on.
+TEST(CsvReader, RecordsAreBoundedInColumnsAndBytesBeforeTheyPileUp)
+{
+    const std::string manyColumns = [] {
+        std::string line;
+        for (int i = 0; i < 1 << 20; ++i) {
+            line += "1,";
+        }
+        return line;
+    }();
+    const std::string longCells = [] {
+        std::string line;
+        const std::string cell(8000, 'x');
+        for (int i = 0; i < 1000; ++i) {
+            line += cell + ',';
+        }
+        return line;
+    }();
+    const struct
+    {
+        std::string record;
+        std::string message;
+    } cases[] = {
+        {manyColumns, "row 2: more than 1024 columns"},
+        {longCells, "row 2: a record longer than 4 MiB"},
+    };
+    for (const auto &c : cases) {
+        CsvReader reader(',', [](std::span<const std::string_view>, std::int64_t) {});
+        reader.feed("name,weight\n");
+        constexpr std::size_t kPiece = 1 << 16;
+        std::size_t fed = 0;
+        try {
+            for (; fed < c.record.size(); fed += kPiece) {
+                reader.feed(std::string_view(c.record).substr(fed, kPiece));
+            }
+            reader.finish();
+            ADD_FAILURE() << "accepted " << c.message;
+        } catch (const CsvError &error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_LE(fed, CsvReader::kMaxRecord + kPiece) << "read on after the limit";
+        }
+    }
+}
+
 TEST(CsvReader, ExceptionFromTheSinkReachesTheCaller)
 {
     CsvReader reader(',', [](std::span<const std::string_view>, std::int64_t row) {

@@ -1,13 +1,13 @@
 #include "jobdocument.h"
 
 #include "jobfile.h"
+#include "jobfileio.h"
 #include "resultstext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QSaveFile>
 #include <QUndoCommand>
 
 #include <sys/stat.h>
@@ -17,7 +17,6 @@ namespace sarkelo::jobwin {
 namespace {
 
 // Larger files are not jobs: a hundred sub-tasks with long notes stay far below this.
-constexpr qint64 kMaxFileBytes = qint64{16} * 1024 * 1024;
 
 QString pathAndReason(const QString &path, const QString &reason)
 {
@@ -153,20 +152,9 @@ QString JobDocument::open(const QString &path)
 {
     // The version read is the one known before reading: a change while reading counts as one.
     const std::optional<FileStamp> before = fileStamp(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return pathAndReason(path, file.errorString());
-    }
-    if (file.size() > kMaxFileBytes) {
-        return pathAndReason(
-            path,
-            QStringLiteral("The file is larger than any job file (%1 bytes).").arg(file.size()));
-    }
-    const QByteArray bytes = file.readAll();
-    auto read
-        = job::readJob(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (const auto *error = std::get_if<job::FileError>(&read)) {
-        return pathAndReason(path, QString::fromStdString(error->text()));
+    auto read = readJobFile(path);
+    if (const auto *why = std::get_if<QString>(&read)) {
+        return pathAndReason(path, *why);
     }
     reset(draftFromJob(std::get<job::Job>(read)), QFileInfo(path).absoluteFilePath());
     m_stamp = before;
@@ -184,12 +172,8 @@ QString JobDocument::saveTo(const QString &path)
     }
     const std::string text = job::writeJob(*compiled.job);
     // Written beside the file and renamed over it, so that a failed save leaves the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size()))
-               != static_cast<qint64>(text.size())
-        || !file.commit()) {
-        return pathAndReason(path, file.errorString());
+    if (const auto why = writeFileVerified(path, text)) {
+        return pathAndReason(path, *why);
     }
     m_path = QFileInfo(path).absoluteFilePath();
     markSaved();

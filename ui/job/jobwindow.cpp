@@ -94,6 +94,18 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     m_disk->setObjectName(QStringLiteral("diskNotice"));
     m_disk->hide();
     statusBar()->addPermanentWidget(m_disk);
+    // Stays until mended: unsaved work without a recovery copy is at risk.
+    auto *recoveryProblem = new QLabel;
+    recoveryProblem->setObjectName(QStringLiteral("recoveryProblem"));
+    statusBar()->addPermanentWidget(recoveryProblem);
+    const auto showRecoveryProblem = [recoveryProblem](const QString &problem) {
+        recoveryProblem->setToolTip(problem);
+        recoveryProblem->setText(
+            recoveryProblem->fontMetrics().elidedText(problem, Qt::ElideMiddle, 400));
+        recoveryProblem->setVisible(!problem.isEmpty());
+    };
+    showRecoveryProblem(m_recovery->problem());
+    connect(m_recovery, &Recovery::problemChanged, recoveryProblem, showRecoveryProblem);
 
     m_actions = addJobActions(this, m_document->undoStack());
     connectActions();

@@ -1,0 +1,25 @@
+#pragma once
+
+// The job window's reading and writing of files. Reading takes only a regular file of at most
+// the job file limit and never waits (a FIFO or device is refused by name); writing replaces a
+// file only once every byte is written, flushed and synced, so that a full disk or a failed
+// write leaves the earlier file as it was (QSaveFile of Qt 6.4 renames after a failed write).
+
+#include "jobfile.h"
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace sarkelo::jobwin {
+
+// The job, or a sentence saying why the file is none.
+std::variant<job::Job, QString> readJobFile(const QString &path);
+
+// Writes `bytes` to `path` through a temporary file renamed into place (through a symbolic link
+// to the file it names). Returns nothing on success, or the system's reason for the failure.
+std::optional<QString> writeFileVerified(const QString &path, std::string_view bytes);
+
+} // namespace sarkelo::jobwin
