@@ -39,14 +39,6 @@ std::span<const std::string_view> batchResultColumns()
     return kResultNames;
 }
 
-std::optional<job::Duration> parseDuration(std::string_view text)
-{
-    job::Duration duration{};
-    return job::readWord(text, job::CellRules{}, duration) == job::CellProblem::None
-               ? std::optional(duration)
-               : std::nullopt;
-}
-
 Batch::Batch(const BatchOptions &options, TableWriter &writer)
     : m_options(options)
     , m_writer(writer)

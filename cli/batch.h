@@ -50,9 +50,6 @@ struct BatchSummary
 // The columns the results add after the input's own.
 std::span<const std::string_view> batchResultColumns();
 
-// A duration's word as a cell or --duration gives it (job::readWord's rules).
-std::optional<job::Duration> parseDuration(std::string_view text);
-
 class Batch final
 {
 public:

@@ -32,19 +32,16 @@ public:
             ->add_option(
                 "-f,--format", m_format, "csv (default), json or xlsx; with -o the suffix chooses")
             ->check(CLI::IsMember({"csv", "json", "xlsx"}));
-        m_app->add_option("--units", m_units, "metric (kg, cm) or us (lb, in)")
-            ->check(CLI::IsMember({"metric", "us"}));
-        m_app
-            ->add_option("--duration",
-                         m_duration,
-                         "For rows without a duration cell: short, moderate or long")
-            ->check(CLI::IsMember({"short", "moderate", "long"}));
-        m_app
-            ->add_option(
-                "--frequency-rule",
-                m_frequencyRule,
-                "Between two rows of the frequency table: next-row (default) or interpolate")
-            ->check(CLI::IsMember({"next-row", "interpolate"}));
+        addWordOption(*m_app, "--units", m_units, "metric (kg, cm) or us (lb, in)");
+        m_durationOption
+            = addWordOption(*m_app,
+                            "--duration",
+                            m_duration,
+                            "For rows without a duration cell: short, moderate or long");
+        addWordOption(*m_app,
+                      "--frequency-rule",
+                      m_frequencyRule,
+                      "Between two rows of the frequency table: next-row (default) or interpolate");
         m_app
             ->add_option("--separator",
                          m_separator,
@@ -62,21 +59,21 @@ private:
     std::string m_input;
     std::string m_output;
     std::string m_format;
-    std::string m_units = "metric";
-    std::string m_duration;
+    job::Units m_units = job::Units::Metric;
+    job::Duration m_duration = job::Duration::Short;
+    CLI::Option *m_durationOption = nullptr;
     std::string m_separator;
-    std::string m_frequencyRule = "next-row";
+    job::FrequencyRule m_frequencyRule = job::FrequencyRule::NextRow;
 };
 
 BatchOptions BatchCommand::options() const
 {
     BatchOptions options;
-    options.units = m_units == "us" ? job::Units::Us : job::Units::Metric;
-    if (!m_duration.empty()) {
-        options.duration = parseDuration(m_duration);
+    options.units = m_units;
+    if (m_durationOption->count() > 0) {
+        options.duration = m_duration;
     }
-    options.frequencyRule = m_frequencyRule == "interpolate" ? job::FrequencyRule::Interpolate
-                                                             : job::FrequencyRule::NextRow;
+    options.frequencyRule = m_frequencyRule;
     if (m_separator == "," || m_separator == "comma") {
         options.separator = ',';
     } else if (m_separator == ";" || m_separator == "semicolon") {

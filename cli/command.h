@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vocabulary.h>
 
 namespace sarkelo::cli {
 
@@ -52,6 +53,33 @@ std::unique_ptr<Command> addAssessCommand(CLI::App &app);
 std::unique_ptr<Command> addBatchCommand(CLI::App &app);
 std::unique_ptr<Command> addCheckCommand(CLI::App &app);
 std::unique_ptr<Command> addNewCommand(CLI::App &app);
+
+// An option whose value is one of the engine's words for `Enum` ("metric", "us"; "short",
+// "moderate", "long"...), read into the enum: the words are the ones the job file and the batch's
+// cells use, from the one table, never spelled again here.
+template<typename Enum>
+CLI::Option *addWordOption(CLI::App &app,
+                           const std::string &name,
+                           Enum &value,
+                           const std::string &description)
+{
+    const CLI::Validator word(
+        [](std::string &text) -> std::string {
+            const auto read = job::wordOf<Enum>(text, job::WordRules{true, false});
+            if (!read) {
+                return "\"" + text + "\" is not " + job::alternatives<Enum>();
+            }
+            // The option's enum is read from its number.
+            text = std::to_string(static_cast<int>(*read));
+            return {};
+        },
+        "");
+    std::string words;
+    for (const std::string_view each : job::Words<Enum>::list) {
+        words += (words.empty() ? "" : "|") + std::string(each);
+    }
+    return app.add_option(name, value, description)->transform(word)->type_name(words);
+}
 
 // "sarkelo-cli: TEXT" on the error stream.
 void message(const Streams &streams, const std::string &text);

@@ -16,22 +16,20 @@ public:
         : m_app(
             app.add_subcommand("new", "Print an example job to start from, each field explained."))
     {
-        m_app->add_option("--units", m_units, "metric (kg, cm) or us (lb, in)")
-            ->check(CLI::IsMember({"metric", "us"}));
+        addWordOption(*m_app, "--units", m_units, "metric (kg, cm) or us (lb, in)");
     }
 
     bool chosen() const override { return m_app->parsed(); }
 
     int run(const Streams &streams) override
     {
-        print(streams,
-              job::writeJob(starterJob(m_units == "us" ? job::Units::Us : job::Units::Metric)));
+        print(streams, job::writeJob(starterJob(m_units)));
         return kExitOk;
     }
 
 private:
     CLI::App *m_app;
-    std::string m_units = "metric";
+    job::Units m_units = job::Units::Metric;
 };
 
 } // namespace
