@@ -51,6 +51,7 @@ public:
 std::unique_ptr<Command> addAssessCommand(CLI::App &app);
 std::unique_ptr<Command> addBatchCommand(CLI::App &app);
 std::unique_ptr<Command> addCheckCommand(CLI::App &app);
+std::unique_ptr<Command> addDurationCommand(CLI::App &app);
 std::unique_ptr<Command> addNewCommand(CLI::App &app);
 
 // "sarkelo-cli: TEXT" on the error stream.
