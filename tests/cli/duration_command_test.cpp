@@ -168,6 +168,24 @@ TEST_F(DurationCommandTest, FaultsNameTheOptionOrFieldAndWriteNothing)
         << "no temporary file is left behind";
 }
 
+// The manual's example is the program's own: the command it shows prints what it quotes.
+TEST_F(DurationCommandTest, ManualQuotesWhatTheCommandPrints)
+{
+    const std::string manual = read(SARKELO_MANUAL_SOURCE);
+    const std::size_t section = manual.find("Working out the duration from the shift");
+    ASSERT_NE(section, std::string::npos);
+    const std::string command = "sarkelo-cli duration --spell 45/30 --spell 45/60";
+    EXPECT_NE(manual.find("<code>" + command + "</code>", section), std::string::npos);
+    const Outcome r = run({"duration", "--spell", "45/30", "--spell", "45/60"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string quoted = kExample;
+    quoted.replace(quoted.find('<'), 1, "&lt;");
+    EXPECT_NE(manual.find("“" + quoted + "”", section), std::string::npos);
+    EXPECT_NE(manual.find("“" + r.out.substr(0, r.out.find('\n')) + "”", section),
+              std::string::npos);
+    EXPECT_NE(r.out.find(kExample), std::string::npos);
+}
+
 TEST_F(DurationCommandTest, FullOutputIsAFailure)
 {
     std::FILE *full = std::fopen("/dev/full", "wb");
