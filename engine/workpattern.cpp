@@ -32,6 +32,51 @@ constexpr std::array<Category, 3> kCategories = {{
 }};
 constexpr double kEquationLimitMin = 480;
 
+// Each rule's word in JSON, whose rule it is, and what it says, in the order of Rule.
+struct RuleFacts
+{
+    std::string_view name;
+    Source source;
+    std::string_view text;
+};
+constexpr std::array<RuleFacts, static_cast<std::size_t>(Rule::Count)> kRules = {{
+    {"joined",
+     Source::ApplicationsManual,
+     "spells whose break is shorter than their length asks (1.0 times up to 1 hour, 0.3 times up "
+     "to 2 hours) count together as one"},
+    {"joined-long",
+     Source::Sarkelo,
+     "past 2 hours, a break shorter than 0.3 times the lifting still joins the next spell: the "
+     "manual asks only for the usual rest allowances there"},
+    {"short",
+     Source::ApplicationsManual,
+     "short: at most 1 hour of lifting, followed by a recovery of at least 1.0 times as long"},
+    {"moderate",
+     Source::ApplicationsManual,
+     "moderate: more than 1 and up to 2 hours of lifting, followed by a recovery of at least 0.3 "
+     "times as long"},
+    {"moderate-after-short-break",
+     Source::Sarkelo,
+     "a last session of at most 1 hour whose break is too short for short is moderate when the "
+     "break is at least 0.3 times as long"},
+    {"long-over-two-hours",
+     Source::ApplicationsManual,
+     "long: more than 2 and up to 8 hours of lifting"},
+    {"long-after-short-break",
+     Source::Sarkelo,
+     "a last session whose break is shorter than 0.3 times its length is long"},
+    {"end-of-shift",
+     Source::Sarkelo,
+     "when the shift ends with a spell, the rest until the next shift is recovery enough: its "
+     "length alone decides"},
+    {"longest-category",
+     Source::Sarkelo,
+     "a shift of several sessions takes the longest of their categories"},
+    {"over-eight-hours",
+     Source::ApplicationsManual,
+     "more than 8 hours of lifting in a shift is outside the equation"},
+}};
+
 const Category &categoryFor(double liftingMin)
 {
     for (const Category &category : kCategories) {
@@ -286,16 +331,7 @@ Finding categorize(std::span<const Spell> spells)
 
 Source source(Rule rule)
 {
-    switch (rule) {
-    case Rule::Joined:
-    case Rule::Short:
-    case Rule::Moderate:
-    case Rule::LongOverTwoHours:
-    case Rule::OverEightHours:
-        return Source::ApplicationsManual;
-    default:
-        return Source::Sarkelo;
-    }
+    return kRules.at(static_cast<std::size_t>(rule)).source;
 }
 
 std::string_view name(Source source)
@@ -306,64 +342,13 @@ std::string_view name(Source source)
 
 std::string_view name(Rule rule)
 {
-    static constexpr std::array<std::string_view, static_cast<std::size_t>(Rule::Count)> kNames
-        = {"joined",
-           "joined-long",
-           "short",
-           "moderate",
-           "moderate-after-short-break",
-           "long-over-two-hours",
-           "long-after-short-break",
-           "end-of-shift",
-           "longest-category",
-           "over-eight-hours"};
-    return kNames.at(static_cast<std::size_t>(rule));
+    return kRules.at(static_cast<std::size_t>(rule)).name;
 }
 
 std::string describe(Rule rule)
 {
-    std::string text;
-    switch (rule) {
-    case Rule::Joined:
-        text = "spells whose break is shorter than their length asks (1.0 times up to 1 hour, 0.3 "
-               "times up to 2 hours) count together as one";
-        break;
-    case Rule::JoinedLong:
-        text = "past 2 hours, a break shorter than 0.3 times the lifting still joins the next "
-               "spell: the manual asks only for the usual rest allowances there";
-        break;
-    case Rule::Short:
-        text = "short: at most 1 hour of lifting, followed by a recovery of at least 1.0 times "
-               "as long";
-        break;
-    case Rule::Moderate:
-        text = "moderate: more than 1 and up to 2 hours of lifting, followed by a recovery of at "
-               "least 0.3 times as long";
-        break;
-    case Rule::ModerateAfterShortBreak:
-        text = "a last session of at most 1 hour whose break is too short for short is moderate "
-               "when the break is at least 0.3 times as long";
-        break;
-    case Rule::LongOverTwoHours:
-        text = "long: more than 2 and up to 8 hours of lifting";
-        break;
-    case Rule::LongAfterShortBreak:
-        text = "a last session whose break is shorter than 0.3 times its length is long";
-        break;
-    case Rule::EndOfShift:
-        text = "when the shift ends with a spell, the rest until the next shift is recovery "
-               "enough: its length alone decides";
-        break;
-    case Rule::LongestCategory:
-        text = "a shift of several sessions takes the longest of their categories";
-        break;
-    case Rule::OverEightHours:
-        text = "more than 8 hours of lifting in a shift is outside the equation";
-        break;
-    case Rule::Count:
-        break;
-    }
-    return text + " (" + std::string(name(source(rule))) + ")";
+    const RuleFacts &facts = kRules.at(static_cast<std::size_t>(rule));
+    return std::string(facts.text) + " (" + std::string(name(facts.source)) + ")";
 }
 
 std::vector<Rule> rulesUsed(const Finding &finding)
