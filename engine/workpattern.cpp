@@ -57,8 +57,9 @@ constexpr std::array<RuleFacts, static_cast<std::size_t>(Rule::Count)> kRules = 
      "times as long"},
     {"moderate-after-short-break",
      Source::Sarkelo,
-     "a last session of at most 1 hour whose break is too short for short is moderate when the "
-     "break is at least 0.3 times as long"},
+     "a session of at most 1 hour whose break is too short for short is moderate when the break "
+     "is at least 0.3 times as long, once the session counts more than one spell or ends the "
+     "list"},
     {"long-over-two-hours",
      Source::ApplicationsManual,
      "long: more than 2 and up to 8 hours of lifting"},
@@ -285,22 +286,33 @@ Finding categorize(std::span<const Spell> spells)
                 break;
             }
             const double recovery = *spell.recoveryMin;
-            if (breakMeets(recovery, session.liftingMin, category.breakTenths) || isLast) {
-                if (overTwoHours) {
-                    step(Rule::LongOverTwoHours, 0);
-                    session.category = Duration::Long;
-                } else if (breakMeets(recovery, session.liftingMin, category.breakTenths)) {
-                    step(category.duration == Duration::Short ? Rule::Short : Rule::Moderate,
-                         category.breakTenths);
-                    session.category = category.duration;
-                } else if (category.duration == Duration::Short
-                           && breakMeets(recovery, session.liftingMin, 3)) {
-                    step(Rule::ModerateAfterShortBreak, 3);
-                    session.category = Duration::Moderate;
-                } else {
-                    step(Rule::LongAfterShortBreak, 3);
-                    session.category = Duration::Long;
-                }
+            const bool meets = breakMeets(recovery, session.liftingMin, category.breakTenths);
+            // A session of at most an hour that has already taken in a spell, or ends the list,
+            // is weighed on moderate's ratio once short's fails: joining on would weigh the next
+            // hour on short's stricter ratio, and more rest earlier could then give a longer
+            // category.
+            const bool moderateAfterAll = category.duration == Duration::Short && !meets
+                                          && (isLast || session.lastSpell > session.firstSpell)
+                                          && breakMeets(recovery, session.liftingMin, 3);
+            if (overTwoHours && (meets || isLast)) {
+                step(Rule::LongOverTwoHours, 0);
+                session.category = Duration::Long;
+                break;
+            }
+            if (meets) {
+                step(category.duration == Duration::Short ? Rule::Short : Rule::Moderate,
+                     category.breakTenths);
+                session.category = category.duration;
+                break;
+            }
+            if (moderateAfterAll) {
+                step(Rule::ModerateAfterShortBreak, 3);
+                session.category = Duration::Moderate;
+                break;
+            }
+            if (isLast) {
+                step(Rule::LongAfterShortBreak, 3);
+                session.category = Duration::Long;
                 break;
             }
             step(overTwoHours ? Rule::JoinedLong : Rule::Joined, category.breakTenths);

@@ -39,7 +39,7 @@ enum class Rule : std::uint8_t {
     JoinedLong,              // the same past 2 hours, weighed with moderate's ratio
     Short,                   // at most 60 min, then a break of at least 1.0 times as long
     Moderate,                // at most 120 min, then a break of at least 0.3 times as long
-    ModerateAfterShortBreak, // the last session, at most 60 min: its break is too short for short
+    ModerateAfterShortBreak, // at most 60 min, joined or last: its break too short for short
     LongOverTwoHours,        // more than 120 min
     LongAfterShortBreak,     // the last session, its break shorter than 0.3 times its length
     EndOfShift,              // no break after the last spell: the shift's end is recovery enough

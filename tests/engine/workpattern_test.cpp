@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 
 namespace sarkelo::workpattern {
 namespace {
@@ -59,6 +60,11 @@ TEST(WorkPattern, CategoryAtEachBoundary)
         // Joining runs on while the breaks stay short; a break of 0 is one spell.
         {"45/30 45/20 30/40", D::Moderate, {Rule::Joined, Rule::Joined, Rule::Moderate}, 1},
         {"30/0 30/60", D::Short, {Rule::Joined, Rule::Short}, 1},
+        // Once joined, a session of up to an hour is weighed on moderate's ratio.
+        {"52/44 8/44 30/30",
+         D::Moderate,
+         {Rule::Joined, Rule::ModerateAfterShortBreak, Rule::Short, Rule::LongestCategory},
+         2},
         {"150/20 30/60", D::Long, {Rule::JoinedLong, Rule::LongOverTwoHours}, 1},
         {"150/45 30/60", D::Long, {Rule::LongOverTwoHours, Rule::Short, Rule::LongestCategory}, 2},
         // The shift ends with a spell: its length alone decides.
@@ -276,6 +282,56 @@ TEST(WorkPattern, JsonCarriesTheWholeFinding)
     const auto outside = nlohmann::json::parse(findingJson(categorize(spells("500"))));
     EXPECT_TRUE(outside["category"].is_null());
     EXPECT_EQ(outside["outside_equation"], true);
+}
+
+// Random shifts hold what every answer must: the sessions cover the spells in order and add up,
+// and a session ends only on a break its rule accepts. (More rest does not always give a shorter
+// category: 47 min joins a following 87 across a 39 min break, past 2 hours, whether or not the
+// spell before it had its rest.)
+TEST(WorkPattern, RandomShiftsKeepTheRules)
+{
+    std::mt19937 random(20211);
+    std::uniform_int_distribution<int> count(1, 8);
+    std::uniform_int_distribution<int> lifting(1, 150);
+    std::uniform_int_distribution<int> recovery(0, 120);
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<Spell> shift(static_cast<std::size_t>(count(random)));
+        for (Spell &spell : shift) {
+            spell = Spell{static_cast<double>(lifting(random)),
+                          static_cast<double>(recovery(random))};
+        }
+        if (round % 2 == 0) {
+            shift.back().recoveryMin.reset();
+        }
+        const Finding finding = categorize(shift);
+        std::size_t next = 0;
+        for (const Session &session : finding.sessions) {
+            ASSERT_EQ(session.firstSpell, next);
+            double sum = 0;
+            for (std::size_t i = session.firstSpell; i <= session.lastSpell; ++i) {
+                sum += shift[i].liftingMin;
+            }
+            EXPECT_DOUBLE_EQ(session.liftingMin, sum);
+            if (session.lastSpell + 1 < shift.size()) {
+                // Short's ratio for a single spell of up to an hour, moderate's past it or once
+                // the session has taken in a spell.
+                const bool single = session.firstSpell == session.lastSpell;
+                const int tenths = session.liftingMin <= 60 && single ? 10 : 3;
+                EXPECT_GE(10 * *session.recoveryMin, tenths * session.liftingMin);
+            }
+            next = session.lastSpell + 1;
+        }
+        EXPECT_EQ(next, shift.size());
+        if (finding.category) {
+            Duration longest = Duration::Short;
+            for (const Session &session : finding.sessions) {
+                longest = std::max(longest, session.category);
+            }
+            EXPECT_EQ(*finding.category, longest);
+        }
+        EXPECT_EQ(reasoning(finding).size(),
+                  finding.sessions.size() + (finding.sessions.size() > 1 || !finding.category));
+    }
 }
 
 } // namespace
