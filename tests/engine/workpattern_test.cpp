@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <unistd.h>
 
 namespace sarkelo::workpattern {
 namespace {
 
+namespace fs = std::filesystem;
 using D = Duration;
 
 // "45/30 45/60 30": each spell lifting/recovery in minutes, the last one's recovery optional.
@@ -241,6 +246,47 @@ TEST(WorkPattern, ShiftFileReadsOrSaysWhy)
         ASSERT_TRUE(std::holds_alternative<PatternError>(result)) << c.file;
         EXPECT_EQ(std::get<PatternError>(result).text(), c.text) << c.file;
     }
+}
+
+// The schema and the reader agree on what a shift file is: every file the reader takes, the
+// schema takes, and every field fault it refuses, the schema refuses.
+TEST(WorkPattern, SchemaAgreesWithTheReader)
+{
+    const std::vector<std::string> good = {
+        R"({"spells": [{"lifting_min": 45, "recovery_min": 30}, {"lifting_min": 45.5}]})",
+        R"({"spells": [{"lifting_min": 0.5, "recovery_min": 0}, {"lifting_min": 9, "recovery_min": null}]})",
+    };
+    const std::vector<std::string> bad = {
+        R"([])",
+        R"({})",
+        R"({"spells": []})",
+        R"({"spells": [], "shift": 1})",
+        R"({"spells": [{"lifting_min": 45, "recovery_mins": 30}]})",
+        R"({"spells": [{"lifting_min": "45"}]})",
+        R"({"spells": [{"lifting_min": 0}]})",
+        R"({"spells": [{"lifting_min": 45, "recovery_min": -1}]})",
+        R"({"spells": [{"recovery_min": 30}]})",
+    };
+    const fs::path work
+        = fs::temp_directory_path() / ("sarkelo-shift-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    // Python starts slowly: one run for the good files and one for the faulty ones.
+    const auto schemaSays = [&](const std::vector<std::string> &files, bool faulty) {
+        std::string command = "python3 " SARKELO_SCHEMA_CHECK;
+        command += faulty ? " --invalid " SARKELO_SHIFT_SCHEMA : " " SARKELO_SHIFT_SCHEMA;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const fs::path file
+                = work / (std::to_string(faulty) + "-" + std::to_string(i) + ".json");
+            std::ofstream(file, std::ios::binary) << files[i];
+            command += " '" + file.string() + "'";
+            EXPECT_EQ(std::holds_alternative<PatternError>(readShift(files[i])), faulty)
+                << files[i];
+        }
+        return std::system(command.c_str());
+    };
+    EXPECT_EQ(schemaSays(good, false), 0);
+    EXPECT_EQ(schemaSays(bad, true), 0);
+    fs::remove_all(work);
 }
 
 TEST(WorkPattern, SpellAsTyped)
