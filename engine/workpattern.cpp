@@ -31,6 +31,8 @@ constexpr std::array<Category, 3> kCategories = {{
     {Duration::Long, 480, 3}, // past 2 hours moderate's ratio still separates sessions
 }};
 constexpr double kEquationLimitMin = 480;
+// No spell or break lasts longer than a day; the bound also keeps every sum finite and shown.
+constexpr double kDayMin = 1440;
 
 // Each rule's word in JSON, whose rule it is, and what it says, in the order of Rule.
 struct RuleFacts
@@ -235,6 +237,9 @@ std::optional<PatternError> check(std::span<const Spell> spells)
         if (spell.liftingMin <= 0) {
             return spellError(i, "lifting_min", "must be more than 0 minutes");
         }
+        if (spell.liftingMin > kDayMin) {
+            return spellError(i, "lifting_min", "must be at most 1440 minutes (a day)");
+        }
         if (!spell.recoveryMin) {
             if (i + 1 < spells.size()) {
                 return spellError(i,
@@ -249,6 +254,9 @@ std::optional<PatternError> check(std::span<const Spell> spells)
         }
         if (*spell.recoveryMin < 0) {
             return spellError(i, "recovery_min", "must not be negative");
+        }
+        if (*spell.recoveryMin > kDayMin) {
+            return spellError(i, "recovery_min", "must be at most 1440 minutes (a day)");
         }
     }
     return std::nullopt;

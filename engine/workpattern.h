@@ -92,7 +92,7 @@ struct PatternError
 };
 
 // The first fault of a pattern, if any: no spell, lifting that is not above 0 minutes, a
-// negative or non-finite figure, a missing break before another spell.
+// negative or non-finite figure, one over a day (1440 min), a missing break before another spell.
 std::optional<PatternError> check(std::span<const Spell> spells);
 
 // The category of a pattern that check() accepts; throws std::invalid_argument otherwise.

@@ -196,6 +196,8 @@ TEST(WorkPattern, FaultsNameTheirField)
         {{{45, 30}, {-5, 10}}, "spells[1].lifting_min: must be more than 0 minutes"},
         {{{nan, 10}}, "spells[0].lifting_min: must be a finite number of minutes"},
         {{{45, -1}}, "spells[0].recovery_min: must not be negative"},
+        {{{1440.5, 0}}, "spells[0].lifting_min: must be at most 1440 minutes (a day)"},
+        {{{1440, 1e308}}, "spells[0].recovery_min: must be at most 1440 minutes (a day)"},
         {{{45, {}}, {45, 30}},
          "spells[0].recovery_min: is required: only the last spell may end the shift without a "
          "break"},
@@ -265,6 +267,7 @@ TEST(WorkPattern, SchemaAgreesWithTheReader)
         R"({"spells": [{"lifting_min": "45"}]})",
         R"({"spells": [{"lifting_min": 0}]})",
         R"({"spells": [{"lifting_min": 45, "recovery_min": -1}]})",
+        R"({"spells": [{"lifting_min": 1e308}]})",
         R"({"spells": [{"recovery_min": 30}]})",
     };
     const fs::path work
