@@ -52,6 +52,7 @@ public:
 std::unique_ptr<Command> addAssessCommand(CLI::App &app);
 std::unique_ptr<Command> addBatchCommand(CLI::App &app);
 std::unique_ptr<Command> addCheckCommand(CLI::App &app);
+std::unique_ptr<Command> addDurationCommand(CLI::App &app);
 std::unique_ptr<Command> addNewCommand(CLI::App &app);
 
 // An option whose value is one of the engine's words for `Enum` ("metric", "us"; "short",

@@ -27,8 +27,11 @@ int parseAndRun(const std::vector<std::string> &arguments, const Streams &stream
                "difference; 2 for bad arguments, an unreadable or invalid file, or an output "
                "that cannot be written. See sarkelo-cli(1).");
 
-    const std::array<std::unique_ptr<Command>, 4> commands{
-        addAssessCommand(app), addBatchCommand(app), addCheckCommand(app), addNewCommand(app)};
+    const std::array<std::unique_ptr<Command>, 5> commands{addAssessCommand(app),
+                                                           addBatchCommand(app),
+                                                           addCheckCommand(app),
+                                                           addDurationCommand(app),
+                                                           addNewCommand(app)};
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

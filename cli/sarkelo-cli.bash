@@ -8,7 +8,7 @@ _sarkelo_cli()
     command=
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-        assess | batch | check | new) command=${COMP_WORDS[i]}; break ;;
+        assess | batch | check | duration | new) command=${COMP_WORDS[i]}; break ;;
         esac
     done
 
@@ -17,6 +17,7 @@ _sarkelo_cli()
         case $command in
         assess) COMPREPLY=($(compgen -W "text json csv xlsx" -- "$cur")) ;;
         batch) COMPREPLY=($(compgen -W "csv json xlsx" -- "$cur")) ;;
+        duration) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
         esac
         return ;;
     --units) COMPREPLY=($(compgen -W "metric us" -- "$cur")); return ;;
@@ -24,12 +25,13 @@ _sarkelo_cli()
     --frequency-rule) COMPREPLY=($(compgen -W "next-row interpolate" -- "$cur")); return ;;
     --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")); return ;;
     --separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
+    -s | --spell) return ;; # minutes: nothing to offer
     --report) COMPREPLY=($(compgen -f -X '!*.pdf' -- "$cur") $(compgen -d -- "$cur")); return ;;
     -o | --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     esac
 
     case $command in
-    "") COMPREPLY=($(compgen -W "assess batch check new --help --version" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "assess batch check duration new --help --version" -- "$cur")) ;;
     assess)
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--format --output --report --paper --help" -- "$cur"))
@@ -42,6 +44,12 @@ _sarkelo_cli()
                 --separator --help" -- "$cur"))
         else
             COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur"))
+        fi ;;
+    duration)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--spell --format --output --help" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -f -X '!*.json' -- "$cur") $(compgen -d -- "$cur"))
         fi ;;
     new) COMPREPLY=($(compgen -W "--units --help" -- "$cur")) ;;
     check) COMPREPLY=($(compgen -W "--help" -- "$cur")) ;;
