@@ -316,6 +316,11 @@ QString closingPart(const job::Job &job, const job::JobResult &result)
 
 } // namespace
 
+Paper defaultPaper(job::Units units)
+{
+    return units == job::Units::Us ? Paper::Letter : Paper::A4;
+}
+
 std::string reportPdf(const job::Job &job, const job::JobResult &result, Paper paper)
 {
     QBuffer pdf;
