@@ -24,6 +24,7 @@
 #include <figures.h>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace sarkelo::output {
 
@@ -646,8 +647,21 @@ void keepTogether(QTextDocument &document, double line)
             if (next.atEnd()) {
                 continue;
             }
+            // A heading right after, or a lead-in of a line or two, goes with the heading to
+            // what it introduces.
+            for (int hop = 0; hop < 2 && next.currentBlock().isValid(); ++hop) {
+                const QTextBlock lead = next.currentBlock();
+                auto after = next;
+                if (++after;
+                    after.atEnd() || lead.textList() != nullptr
+                    || (lead.blockFormat().headingLevel() == 0 && lead.layout()->lineCount() > 2)) {
+                    break;
+                }
+                next = after;
+            }
             const double top = layout->blockBoundingRect(block).top();
-            if (pageOf(top) != pageOf(firstLinesEnd(document, next, line) - 1)) {
+            const bool atPageTop = top - (pageOf(top) * height) < line;
+            if (!atPageTop && pageOf(top) != pageOf(firstLinesEnd(document, next, line) - 1)) {
                 breakBefore(block);
                 moved = true;
                 break;
@@ -673,10 +687,16 @@ void keepTogether(QTextDocument &document, double line)
         // The latest block that starts on the page before, below its top, with room for three
         // lines after it on that page.
         QTextBlock chosen;
+        QTextBlock previous;
         for (auto it = root->begin(); !it.atEnd(); ++it) {
-            const QTextBlock block = it.currentBlock();
+            QTextBlock block = it.currentBlock();
+            const QTextBlock before = std::exchange(previous, block);
             if (!block.isValid()) {
                 continue;
+            }
+            // What follows a heading takes its heading along.
+            if (before.isValid() && before.blockFormat().headingLevel() > 0) {
+                block = before;
             }
             const double top = layout->blockBoundingRect(block).top();
             if (pageOf(top) == last - 1 && top > ((last - 1) * height) + line
@@ -688,6 +708,15 @@ void keepTogether(QTextDocument &document, double line)
             return;
         }
         breakBefore(chosen);
+        // What follows now fits on the last page with it: an earlier break there would part it.
+        for (QTextBlock block = chosen.next(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+                QTextCursor cursor(block);
+                QTextBlockFormat format = block.blockFormat();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+                cursor.setBlockFormat(format);
+            }
+        }
     }
 }
 

@@ -246,6 +246,35 @@ TEST_F(CliTest, ReportShowsEveryFigureWholeOnEitherPaper)
                 const double right = std::strtod(boxes.c_str() + at + 6, nullptr);
                 ASSERT_LE(right, width) << boxes.substr(at, 120);
             }
+            // No page ends on a heading, and the last holds more than two lines.
+            std::istringstream pages(text);
+            std::string page;
+            std::size_t lines = 0;
+            while (std::getline(pages, page, '\f')) {
+                std::istringstream in(page);
+                std::string last;
+                lines = 0;
+                for (std::string line; std::getline(in, line);) {
+                    if (line.find_first_not_of(' ') != std::string::npos
+                        && line.find("revised NIOSH lifting equation") == std::string::npos) {
+                        last = line.substr(line.find_first_not_of(' '));
+                        ++lines;
+                    }
+                }
+                for (const char *heading : {"Inputs",
+                                            "Results at each end",
+                                            "Indices of each sub-task",
+                                            "Composite lifting index",
+                                            "Lifting index",
+                                            "Against the bands",
+                                            "Redesign targets",
+                                            "Rules that applied",
+                                            "Sources"}) {
+                    EXPECT_NE(last, heading) << "a page ends on its heading:\n" << page;
+                }
+                EXPECT_EQ(last.find(" (LI "), std::string::npos) << "a page ends on a heading";
+            }
+            EXPECT_GT(lines, 2U) << "the last page:\n" << page;
             EXPECT_EQ(text.find("Composite lifting index") == std::string::npos, c.count == 1);
             EXPECT_EQ(text.find("Lifting index") == std::string::npos, c.count != 1);
             EXPECT_EQ(text.find("(2007)"), std::string::npos) << "a source no rule cites";
