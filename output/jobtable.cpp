@@ -279,13 +279,15 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
     if (result.cli) {
         line(indexName(job) + " " + indexText(result.cli));
     } else {
+        // The least it can be and why, beside it: "not computable; at least 2.59: ...".
         std::string text = indexName(job) + " not computable";
+        if (result.cliLowerBound) {
+            text += "; at least " + indexText(result.cliLowerBound);
+        }
         if (result.reason) {
             text += ": " + job::describe(*result.reason, job);
         }
         line(text);
-        line("  lower bound "
-             + (result.cliLowerBound ? indexText(result.cliLowerBound) : std::string("none")));
     }
     line("  order            " + joined(order, ", ")
          + (result.tied ? " (tied sub-tasks tried in every order)" : ""));
