@@ -92,7 +92,11 @@ public:
         m_app->add_option(
             "-o,--output", m_output, "Write to this file (renamed into place when complete)");
         m_app->add_option("--report", m_report, "Also write a PDF report here");
-        m_app->add_option("--paper", m_paper, "Report paper: a4 or letter")
+        m_app
+            ->add_option("--paper",
+                         m_paper,
+                         "Report paper: a4 or letter (default: letter for a job in US units, a4 "
+                         "for a metric one)")
             ->check(CLI::IsMember({"a4", "letter"}));
     }
 
@@ -105,7 +109,7 @@ private:
     std::string m_format;
     std::string m_output;
     std::string m_report;
-    std::string m_paper = "a4";
+    std::string m_paper; // empty: by the job's units
 };
 
 int AssessCommand::run(const Streams &streams)
@@ -145,8 +149,10 @@ int AssessCommand::run(const Streams &streams)
     std::unique_ptr<output::AtomicOutput> report;
     if (!m_report.empty()) {
         const auto application = applicationIfNone();
-        const std::string pdf = output::reportPdf(
-            job, result, m_paper == "letter" ? output::Paper::Letter : output::Paper::A4);
+        const output::Paper paper = m_paper.empty()       ? output::defaultPaper(job.units)
+                                    : m_paper == "letter" ? output::Paper::Letter
+                                                          : output::Paper::A4;
+        const std::string pdf = output::reportPdf(job, result, paper);
         report = std::make_unique<output::AtomicOutput>(m_report);
         output::writeAll(report->file(), pdf);
     }

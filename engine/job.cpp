@@ -4,6 +4,7 @@
 
 #include "job.h"
 
+#include "figures.h"
 #include "tiesearch.h"
 
 #include <algorithm>
@@ -399,14 +400,16 @@ Interpretation interpret(std::optional<double> liftingIndex)
     if (!liftingIndex) {
         return result;
     }
-    const double li = *liftingIndex;
-    result.niosh1994 = li <= 1.0   ? Band1994::Nominal
-                       : li <= 3.0 ? Band1994::Increased
+    // Within a double's own error of a limit is at the limit, as the figure shown beside the
+    // band is.
+    const auto upTo = [li = *liftingIndex](double limit) { return figures::atMost(li, limit); };
+    result.niosh1994 = upTo(1.0)   ? Band1994::Nominal
+                       : upTo(3.0) ? Band1994::Increased
                                    : Band1994::High;
-    result.fiveBands = li <= 1.0   ? Band5::VeryLow
-                       : li <= 1.5 ? Band5::Low
-                       : li <= 2.0 ? Band5::Moderate
-                       : li <= 3.0 ? Band5::High
+    result.fiveBands = upTo(1.0)   ? Band5::VeryLow
+                       : upTo(1.5) ? Band5::Low
+                       : upTo(2.0) ? Band5::Moderate
+                       : upTo(3.0) ? Band5::High
                                    : Band5::VeryHigh;
     return result;
 }

@@ -542,10 +542,10 @@ std::variant<Job, FileError> readJob(std::string_view text)
         switch (event) {
         case Json::parse_event_t::object_start:
             open.emplace_back();
-            path.push_back({false, 0, {}});
+            path.emplace_back();
             break;
         case Json::parse_event_t::array_start:
-            path.push_back({true, 0, {}});
+            path.emplace_back().array = true;
             break;
         case Json::parse_event_t::key:
             if (!path.empty()) {

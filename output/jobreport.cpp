@@ -7,18 +7,24 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 
 #include <algorithm>
 #include <cmath>
+#include <figures.h>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace sarkelo::output {
 
@@ -32,17 +38,39 @@ QString html(std::string_view text)
 {
     return html(std::string(text));
 }
+// A measurement as given, three decimals at most.
 QString number(double value)
 {
     return QString::fromStdString(roundedText(value));
 }
-QString number(const std::optional<double> &value)
+QString shown(double value, figures::Kind kind)
 {
-    return value ? number(*value) : QStringLiteral("&ndash;");
+    return QString::fromStdString(figures::shownText(value, kind));
+}
+QString indexText(const std::optional<double> &value)
+{
+    return QString::fromStdString(figures::shownText(value, figures::Kind::Index));
+}
+
+// The CLI, or why it has none and the least it can be: "not computable; at least 2.59: ...".
+QString cliText(const job::Job &job, const job::JobResult &result)
+{
+    if (result.cli) {
+        return indexText(result.cli);
+    }
+    QString text = QStringLiteral("not computable");
+    if (result.cliLowerBound) {
+        text += QStringLiteral("; at least ") + indexText(result.cliLowerBound);
+    }
+    if (result.reason) {
+        text += QStringLiteral(": ") + html(job::describe(*result.reason, job));
+    }
+    return text;
 }
 
 // The bar chart, drawn as vectors where the text layout places it: one bar of STLI per
-// sub-task and one of the CLI, over the five bands' limits.
+// sub-task and one of the CLI, over the five bands' limits. The figures stand in a column of
+// their own to the right of the bars, where no band line runs.
 class ChartObject final : public QObject, public QTextObjectInterface
 {
     Q_OBJECT
@@ -55,7 +83,7 @@ public:
         QString label;
         std::optional<double> value;
         job::Band5 band;
-        QString missing = QStringLiteral("not computable"); // shown when there is no value
+        std::optional<double> atLeast; // the lower bound of an index that has no value
     };
     std::vector<Bar> bars;
     double width = 0; // device pixels
@@ -72,11 +100,17 @@ public:
                     int,
                     const QTextFormat &) override
     {
+        // The layout hands the chart to every page its block touches; it is drawn on the page it
+        // stands on alone, or the page before would carry its text unseen under the clip.
+        if (painter->hasClipping() && !painter->clipBoundingRect().intersects(rect)) {
+            return;
+        }
         painter->save();
         const double mm = dotsPerMm;
         const double labelWidth = 45 * mm;
+        const double valueWidth = 34 * mm;
         const double left = rect.left() + labelWidth;
-        const double right = rect.right() - 18 * mm;
+        const double right = rect.right() - valueWidth - 2 * mm;
         double top = rect.top() + 2 * mm;
         double scaleMax = 4.0;
         for (const Bar &bar : bars) {
@@ -99,16 +133,26 @@ public:
         QFont font = document->defaultFont();
         font.setPointSizeF(7.5);
         painter->setFont(font);
+        const QFontMetricsF metrics(font, painter->device());
         painter->setPen(QPen(Qt::black, 0.2 * mm));
+        // The limits' figures under the axis, each centred on its line; one that would touch
+        // the one before it is left out (on a long scale 1.0, 1.5 and 2.0 crowd together).
+        double taken = -1e9;
+        const auto scaleLabel = [&](double at, const QString &text) {
+            const double half = (metrics.horizontalAdvance(text) / 2) + (0.5 * mm);
+            if (x(at) - half < taken) {
+                return;
+            }
+            painter->drawText(QRectF(x(at) - half, chartBottom + 1 * mm, 2 * half, 4 * mm),
+                              Qt::AlignCenter,
+                              text);
+            taken = x(at) + half;
+        };
         for (const double limit : {1.0, 1.5, 2.0, 3.0}) {
             painter->drawLine(QPointF(x(limit), top), QPointF(x(limit), chartBottom + 1 * mm));
-            painter->drawText(QRectF(x(limit) - 5 * mm, chartBottom + 1 * mm, 10 * mm, 4 * mm),
-                              Qt::AlignCenter,
-                              number(limit));
+            scaleLabel(limit, QString::number(limit, 'f', 1));
         }
-        painter->drawText(QRectF(x(scaleMax) - 5 * mm, chartBottom + 1 * mm, 10 * mm, 4 * mm),
-                          Qt::AlignCenter,
-                          number(scaleMax));
+        scaleLabel(scaleMax, QString::number(scaleMax, 'f', 1));
 
         for (const Bar &bar : bars) {
             painter->setPen(Qt::black);
@@ -117,18 +161,18 @@ public:
                 Qt::AlignRight | Qt::AlignVCenter,
                 painter->fontMetrics().elidedText(
                     bar.label, Qt::ElideRight, static_cast<int>(labelWidth - 3 * mm)));
-            if (bar.value) {
-                const double end = x(std::min(*bar.value, scaleMax));
+            if (bar.value || bar.atLeast) {
+                // A lower bound is drawn hatched: the index is at least that long.
+                const double end = x(std::min(bar.value.value_or(*bar.atLeast), scaleMax));
                 painter->fillRect(QRectF(QPointF(left, top + 1 * mm), QPointF(end, top + 5 * mm)),
-                                  bandColour(bar.band).darker(130));
-                painter->drawText(QRectF(end + 1 * mm, top, 17 * mm, 6 * mm),
-                                  Qt::AlignLeft | Qt::AlignVCenter,
-                                  number(*bar.value));
-            } else {
-                painter->drawText(QRectF(left + 1 * mm, top, 60 * mm, 6 * mm),
-                                  Qt::AlignLeft | Qt::AlignVCenter,
-                                  bar.missing);
+                                  bar.value ? QBrush(bandColour(bar.band).darker(130))
+                                            : QBrush(Qt::black, Qt::BDiagPattern));
             }
+            painter->drawText(QRectF(right + 2 * mm, top, valueWidth, 6 * mm),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              bar.value     ? indexText(bar.value)
+                              : bar.atLeast ? QStringLiteral("at least ") + indexText(bar.atLeast)
+                                            : QStringLiteral("not computable"));
             top += 7 * mm;
         }
         painter->setPen(QPen(Qt::black, 0.3 * mm));
@@ -137,23 +181,187 @@ public:
     }
 };
 
-QString bandCell(const job::Interpretation &interpretation)
+// One cell of a report table: its text (HTML), whether it may wrap between words, its tint.
+struct Entry
 {
-    return QStringLiteral("<td bgcolor=\"%1\">%2</td><td bgcolor=\"%3\">%4</td>")
-        .arg(bandColour(interpretation.niosh1994).name(),
-             html(job::name(interpretation.niosh1994)),
-             bandColour(interpretation.fiveBands).name(),
-             html(job::name(interpretation.fiveBands)));
+    QString text;
+    bool wraps = false;
+    QColor tint;
+    bool right = false;
+    bool bold = false;
+};
+Entry figure(const QString &text, bool bold = false)
+{
+    return {text, false, {}, true, bold};
+}
+Entry word(const QString &text)
+{
+    return {text, false, {}, false, false};
+}
+Entry words(const QString &text)
+{
+    return {text, true, {}, false, false};
+}
+Entry band(const QString &text, const QColor &tint)
+{
+    return {text, false, tint, false, false};
 }
 
-QString endCells(const job::TaskEnd &end)
+struct GridColumn
 {
-    return QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td>"
-                          "<td align=\"right\">%3</td><td>%4</td>")
-        .arg(number(end.h), number(end.v), number(end.a), html(job::name(end.coupling)));
-}
+    QString group;    // a heading over neighbouring columns of the same group, or empty
+    QStringList head; // one line each
+};
 
-QString headPart(const job::Job &job)
+// A table that never squeezes: each cell's words stay whole, and the columns that do not fit
+// the page's width go on into a further table that repeats the key columns.
+struct Grid
+{
+    std::vector<GridColumn> columns;
+    int keys = 1; // the first columns, repeated in every part
+    std::vector<std::vector<Entry>> rows;
+};
+
+class GridWriter
+{
+public:
+    GridWriter(const QPaintDevice &device, const QFont &font, double width)
+        : m_plain(font, &device)
+        , m_bold(bolded(font), &device)
+        , m_width(width)
+    {}
+
+    QString write(const Grid &table) const
+    {
+        const std::size_t n = table.columns.size();
+        std::vector<double> least(n, 0);
+        for (std::size_t c = 0; c < n; ++c) {
+            for (const QString &line : table.columns[c].head) {
+                least[c] = std::max(least[c], m_bold.horizontalAdvance(line));
+            }
+            for (const auto &row : table.rows) {
+                least[c] = std::max(least[c], needed(row[c]));
+            }
+            least[c] += kRoom * m_plain.height();
+        }
+        const auto keys = static_cast<std::size_t>(table.keys);
+        double keyWidth = 0;
+        for (std::size_t c = 0; c < keys; ++c) {
+            keyWidth += least[c];
+        }
+        QString text;
+        for (std::size_t from = keys; from < n || from == keys;) {
+            std::vector<std::size_t> part;
+            for (std::size_t c = 0; c < keys; ++c) {
+                part.push_back(c);
+            }
+            double used = keyWidth;
+            std::size_t c = from;
+            for (; c < n && (c == from || used + least[c] <= m_width); ++c) {
+                used += least[c];
+                part.push_back(c);
+            }
+            text += html(table, part);
+            from = c;
+            if (from >= n) {
+                break;
+            }
+        }
+        return text;
+    }
+
+private:
+    // Padding, borders and the layout's own rounding, in lines of text.
+    static constexpr double kRoom = 1.0;
+
+    static QFont bolded(QFont font)
+    {
+        font.setBold(true);
+        return font;
+    }
+
+    double needed(const Entry &cell) const
+    {
+        const QFontMetricsF &metrics = cell.bold ? m_bold : m_plain;
+        QTextDocument plain;
+        plain.setHtml(cell.text);
+        const QString text = plain.toPlainText();
+        if (!cell.wraps) {
+            return metrics.horizontalAdvance(text);
+        }
+        double longest = 0;
+        for (const QString &piece : text.split(u' ', Qt::SkipEmptyParts)) {
+            longest = std::max(longest, metrics.horizontalAdvance(piece));
+        }
+        return longest;
+    }
+
+    static QString html(const Grid &table, const std::vector<std::size_t> &part)
+    {
+        QString text = QStringLiteral("<table class=\"data\" width=\"100%\" cellspacing=\"0\" "
+                                      "cellpadding=\"3\"><thead>");
+        const bool grouped = std::any_of(part.begin(), part.end(), [&](std::size_t c) {
+            return !table.columns[c].group.isEmpty();
+        });
+        const auto head = [&](std::size_t c, const QString &span) {
+            const GridColumn &column = table.columns[c];
+            return QStringLiteral("<th%1%2><nobr>%3</nobr></th>")
+                .arg(span,
+                     c == 0 ? QStringLiteral(" align=\"left\"") : QString(),
+                     column.head.join(QStringLiteral("</nobr><br><nobr>")));
+        };
+        text += QStringLiteral("<tr>");
+        QString second;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const GridColumn &column = table.columns[part[i]];
+            if (!grouped || column.group.isEmpty()) {
+                text += head(part[i], grouped ? QStringLiteral(" rowspan=\"2\"") : QString());
+                continue;
+            }
+            int span = 1;
+            while (i + span < part.size() && table.columns[part[i + span]].group == column.group) {
+                ++span;
+            }
+            text += QStringLiteral("<th colspan=\"%1\"><nobr>%2</nobr></th>")
+                        .arg(span)
+                        .arg(column.group);
+            for (int k = 0; k < span; ++k) {
+                second += head(part[i + k], {});
+            }
+            i += span - 1;
+        }
+        text += QStringLiteral("</tr>");
+        if (grouped) {
+            text += QStringLiteral("<tr>") + second + QStringLiteral("</tr>");
+        }
+        text += QStringLiteral("</thead>");
+        for (const auto &row : table.rows) {
+            text += QStringLiteral("<tr>");
+            for (const std::size_t c : part) {
+                const Entry &cell = row[c];
+                QString content
+                    = cell.bold ? QStringLiteral("<b>%1</b>").arg(cell.text) : cell.text;
+                if (!cell.wraps) {
+                    content = QStringLiteral("<nobr>%1</nobr>").arg(content);
+                }
+                text += QStringLiteral("<td%1%2>%3</td>")
+                            .arg(cell.right ? QStringLiteral(" align=\"right\"") : QString(),
+                                 cell.tint.isValid()
+                                     ? QStringLiteral(" bgcolor=\"%1\"").arg(cell.tint.name())
+                                     : QString(),
+                                 content);
+            }
+            text += QStringLiteral("</tr>");
+        }
+        return text + QStringLiteral("</table>");
+    }
+
+    QFontMetricsF m_plain;
+    QFontMetricsF m_bold;
+    double m_width;
+};
+
+QString headPart(const job::Job &job, const GridWriter &tables)
 {
     const QString length = html(job::unitLength(job.units));
     const QString weight = html(job::unitWeight(job.units));
@@ -180,96 +388,172 @@ QString headPart(const job::Job &job)
         text += QStringLiteral("<p><b>Notes.</b> %1</p>").arg(html(job.notes));
     }
 
-    text += QStringLiteral(
-                "<h2>Inputs</h2><table class=\"data\" width=\"100%\" cellspacing=\"0\" "
-                "cellpadding=\"3\"><tr><th rowspan=\"2\" align=\"left\">Sub-task</th>"
-                "<th rowspan=\"2\">Weight<br>%1</th><th rowspan=\"2\">Max.<br>%1</th>"
-                "<th rowspan=\"2\">Lifts<br>/min</th>"
-                "<th colspan=\"4\">Origin</th><th colspan=\"4\">Destination</th>"
-                "<th rowspan=\"2\">D<br>%2</th><th rowspan=\"2\">Sig.<br>control</th></tr>"
-                "<tr><th>H</th><th>V</th><th>A</th><th>C</th>"
-                "<th>H</th><th>V</th><th>A</th><th>C</th></tr>")
-                .arg(weight, length);
+    Grid inputs;
+    const QString origin = QStringLiteral("Origin");
+    const QString destination = QStringLiteral("Destination");
+    inputs.columns = {{{}, {QStringLiteral("Sub-task")}},
+                      {{}, {QStringLiteral("Weight"), weight}},
+                      {{}, {QStringLiteral("Max."), weight}},
+                      {{}, {QStringLiteral("Lifts"), QStringLiteral("/min")}},
+                      {origin, {QStringLiteral("H"), length}},
+                      {origin, {QStringLiteral("V"), length}},
+                      {origin, {QStringLiteral("A"), QStringLiteral("deg.")}},
+                      {origin, {QStringLiteral("C")}},
+                      {destination, {QStringLiteral("H"), length}},
+                      {destination, {QStringLiteral("V"), length}},
+                      {destination, {QStringLiteral("A"), QStringLiteral("deg.")}},
+                      {destination, {QStringLiteral("C")}},
+                      {{}, {QStringLiteral("D"), length}},
+                      {{}, {QStringLiteral("Sig."), QStringLiteral("control")}}};
+    const auto endCells = [](std::vector<Entry> &row, const std::optional<job::TaskEnd> &end) {
+        if (!end) {
+            row.insert(row.end(), 4, word(QStringLiteral("&ndash;")));
+            return;
+        }
+        row.push_back(figure(number(end->h)));
+        row.push_back(figure(number(end->v)));
+        row.push_back(figure(number(end->a)));
+        row.push_back(word(html(job::name(end->coupling))));
+    };
     for (const job::Task &task : job.tasks) {
-        text += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td align=\"right\">%3"
-                               "</td><td align=\"right\">%4</td>%5%6<td align=\"right\">%7</td>"
-                               "<td>%8</td></tr>")
-                    .arg(html(task.name),
-                         number(task.weight),
-                         number(task.maxWeight.value_or(task.weight)),
-                         html(job::frequencyText(task.frequency)),
-                         endCells(task.origin),
-                         task.destination ? endCells(*task.destination)
-                                          : QStringLiteral("<td colspan=\"4\">&ndash;</td>"),
-                         task.distance ? number(*task.distance) : QStringLiteral("from V"),
-                         task.significantControl ? QStringLiteral("yes") : QStringLiteral("no"));
+        std::vector<Entry> row{words(html(task.name)),
+                               figure(number(task.weight)),
+                               figure(number(task.maxWeight.value_or(task.weight))),
+                               figure(html(job::frequencyText(task.frequency)))};
+        endCells(row, task.origin);
+        endCells(row, task.destination);
+        row.push_back(task.distance ? figure(number(*task.distance))
+                                    : word(QStringLiteral("from V")));
+        row.push_back(word(task.significantControl ? QStringLiteral("yes") : QStringLiteral("no")));
+        inputs.rows.push_back(std::move(row));
     }
-    text += QStringLiteral("</table>");
+    text += QStringLiteral("<h2>Inputs</h2>") + tables.write(inputs);
     return text;
 }
 
-QString resultsPart(const job::Job &job, const job::JobResult &result)
+QString resultsPart(const job::Job &job, const job::JobResult &result, const GridWriter &tables)
 {
     const QString weight = html(job::unitWeight(job.units));
-    QString text
-        = QStringLiteral("<h2>Results</h2><p class=\"small\">Multipliers at the governing end. "
-                         "Values rounded to three decimals; the JSON and CSV outputs hold them in "
-                         "full.</p><table class=\"data\" width=\"100%\" cellspacing=\"0\" "
-                         "cellpadding=\"3\"><tr><th align=\"left\" width=\"16%\">Sub-task</th><th "
-                         "width=\"10%\">End</th>"
-                         "<th>HM</th><th>VM</th><th>DM</th><th>AM</th><th>FM</th><th>CM</th>"
-                         "<th>FIRWL<br>%1</th><th>STRWL<br>%1</th><th>FILI</th><th>STLI</th>"
-                         "<th>Limiting</th><th>NIOSH 1994</th><th>Five bands</th></tr>")
-              .arg(weight);
+    QString text = QStringLiteral(
+        "<h2>Results at each end</h2><p class=\"small\">Weight limits are rounded down and "
+        "indices up to two decimals, multipliers to three; the JSON and CSV outputs hold every "
+        "figure in full. * marks the end that governs.</p>");
+    Grid ends;
+    ends.keys = 2;
+    ends.columns = {{{}, {QStringLiteral("Sub-task")}}, {{}, {QStringLiteral("End")}}};
+    for (int f = 0; f < equation::kFactorCount; ++f) {
+        ends.columns.push_back(
+            {{}, {QString::fromStdString(factorText(static_cast<equation::Factor>(f)))}});
+    }
+    ends.columns.push_back({{}, {QStringLiteral("RWL"), weight}});
+    ends.columns.push_back({{}, {QStringLiteral("LI")}});
+    const auto endRow
+        = [&](const QString &name, job::End which, const job::EndResult &end, bool governs) {
+              std::vector<Entry> row{
+                  words(name),
+                  word(html(job::name(which)) + (governs ? QStringLiteral(" *") : QString()))};
+              row.back().bold = governs;
+              for (const double m : end.multipliers) {
+                  row.push_back(figure(shown(m, figures::Kind::Multiplier)));
+              }
+              row.push_back(figure(shown(end.rwl, figures::Kind::Limit)));
+              Entry li = band(indexText(end.li), bandColour(job::interpret(end.li).fiveBands));
+              li.right = true;
+              row.push_back(li);
+              ends.rows.push_back(std::move(row));
+          };
+    Grid indices;
+    indices.columns = {{{}, {QStringLiteral("Sub-task")}},
+                       {{}, {QStringLiteral("FIRWL"), weight}},
+                       {{}, {QStringLiteral("STRWL"), weight}},
+                       {{}, {QStringLiteral("FILI")}},
+                       {{}, {QStringLiteral("STLI")}},
+                       {{}, {QStringLiteral("Limiting"), QStringLiteral("factor")}},
+                       {{}, {QStringLiteral("NIOSH 1994")}},
+                       {{}, {QStringLiteral("Five bands")}}};
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const job::TaskResult &r = result.tasks[i];
-        const job::EndResult &end
-            = r.governing == job::End::Destination && r.destination ? *r.destination : r.origin;
-        QString multipliers;
-        for (const double m : end.multipliers) {
-            multipliers += QStringLiteral("<td align=\"right\">%1</td>").arg(number(m));
+        const QString name = html(job.tasks[i].name);
+        endRow(name, job::End::Origin, r.origin, r.governing == job::End::Origin);
+        if (r.destination) {
+            endRow(
+                name, job::End::Destination, *r.destination, r.governing == job::End::Destination);
         }
-        text += QStringLiteral("<tr><td>%1</td><td>%2</td>%3<td align=\"right\">%4</td>"
-                               "<td align=\"right\">%5</td><td align=\"right\">%6</td>"
-                               "<td align=\"right\"><b>%7</b></td><td>%8</td>%9</tr>")
-                    .arg(html(job.tasks[i].name),
-                         html(job::name(r.governing)),
-                         multipliers,
-                         number(r.firwl),
-                         number(r.strwl),
-                         number(r.fili),
-                         number(r.stli),
-                         html(job::name(r.limitingFactor)),
-                         bandCell(r.interpretation));
+        Entry fili = band(indexText(r.fili), bandColour(job::interpret(r.fili).fiveBands));
+        fili.right = true;
+        Entry stli = band(indexText(r.stli), bandColour(r.interpretation.fiveBands));
+        stli.right = true;
+        stli.bold = true;
+        indices.rows.push_back({words(name),
+                                figure(shown(r.firwl, figures::Kind::Limit)),
+                                figure(shown(r.strwl, figures::Kind::Limit)),
+                                fili,
+                                stli,
+                                word(QString::fromStdString(factorText(r.limitingFactor))),
+                                band(html(job::name(r.interpretation.niosh1994)),
+                                     bandColour(r.interpretation.niosh1994)),
+                                band(html(job::name(r.interpretation.fiveBands)),
+                                     bandColour(r.interpretation.fiveBands))});
     }
-    text += QStringLiteral("</table>");
+    text += tables.write(ends);
+    text += QStringLiteral("<h2>Indices of each sub-task</h2>") + tables.write(indices);
 
     QStringList order;
     for (const int index : result.order) {
         order << html(job.tasks[static_cast<std::size_t>(index)].name);
     }
-    text += QStringLiteral("<h2>Composite lifting index</h2><table class=\"data\" "
-                           "cellspacing=\"0\" cellpadding=\"3\"><tr><th align=\"left\">CLI</th>"
-                           "<td align=\"right\"><b>%1</b></td>%2</tr>")
-                .arg(result.cli ? number(*result.cli) : QStringLiteral("not computable"),
-                     bandCell(result.interpretation));
-    if (!result.cli) {
-        text += QStringLiteral("<tr><th align=\"left\">Why</th><td colspan=\"3\">%1</td></tr>"
-                               "<tr><th align=\"left\">Lower bound</th><td colspan=\"3\">%2</td>"
-                               "</tr>")
-                    .arg(result.reason ? html(job::describe(*result.reason, job)) : QString(),
-                         result.cliLowerBound ? number(*result.cliLowerBound)
-                                              : QStringLiteral("none"));
+    const bool single = job.tasks.size() == 1;
+    text += QStringLiteral("<h2>%1</h2><table class=\"data\" cellspacing=\"0\" cellpadding=\"3\">"
+                           "<tr><th align=\"left\">%2</th><td><b>%3</b></td></tr>"
+                           "<tr><th align=\"left\">NIOSH 1994</th>%4</tr>"
+                           "<tr><th align=\"left\">Five bands</th>%5</tr>")
+                .arg(single ? QStringLiteral("Lifting index")
+                            : QStringLiteral("Composite lifting index"),
+                     single ? QStringLiteral("LI") : QStringLiteral("CLI"),
+                     result.cli ? QStringLiteral("<nobr>%1</nobr>").arg(cliText(job, result))
+                                : cliText(job, result),
+                     QStringLiteral("<td bgcolor=\"%1\"><nobr>%2</nobr></td>")
+                         .arg(bandColour(result.interpretation.niosh1994).name(),
+                              html(job::name(result.interpretation.niosh1994))),
+                     QStringLiteral("<td bgcolor=\"%1\"><nobr>%2</nobr></td>")
+                         .arg(bandColour(result.interpretation.fiveBands).name(),
+                              html(job::name(result.interpretation.fiveBands))));
+    if (!single) {
+        text += QStringLiteral("<tr><th align=\"left\">Order</th><td>%1%2</td></tr>")
+                    .arg(order.join(QStringLiteral(", ")),
+                         result.tied ? QStringLiteral(" (tied sub-tasks tried in every order)")
+                                     : QString());
     }
-    text += QStringLiteral("<tr><th align=\"left\">Order</th><td colspan=\"3\">%1%2</td></tr>"
-                           "</table>")
-                .arg(order.join(QStringLiteral(", ")),
-                     result.tied ? QStringLiteral(" (tied sub-tasks tried in every order)")
-                                 : QString());
-    text += QStringLiteral("<p class=\"small\">STLI of each sub-task and the CLI against the "
-                           "five bands' limits (1.0, 1.5, 2.0, 3.0):</p>");
+    text += QStringLiteral("</table>");
+    text += QStringLiteral("<h2>Against the bands</h2>");
     return text;
 }
+
+// The works the rules can cite, each with the words by which a rule's text names it.
+struct Source
+{
+    std::vector<const char *> cues;
+    const char *reference;
+};
+const Source kSources[] = {
+    {{"1993"},
+     "Waters, T. R., Putz-Anderson, V., Garg, A. and Fine, L. J. (1993). Revised NIOSH equation "
+     "for the design and evaluation of manual lifting tasks. <i>Ergonomics</i> 36(7), "
+     "749&ndash;776."},
+    {{"NIOSH 1994", "NIOSH Applications Manual"},
+     "Waters, T. R., Putz-Anderson, V. and Garg, A. (1994, revised 2021). <i>Applications Manual "
+     "for the Revised NIOSH Lifting Equation</i>. DHHS (NIOSH) Publication No. 94-110."},
+    {{"2007"},
+     "Waters, T. R., Lu, M.-L. and Occhipinti, E. (2007). New procedure for assessing sequential "
+     "manual lifting jobs using the revised NIOSH lifting equation. <i>Ergonomics</i> 50(11), "
+     "1761&ndash;1770."},
+    {{"Fox, Lu"},
+     "Fox, R. R., Lu, M.-L., Occhipinti, E. and Jaeger, M. (2019). Understanding outcome metrics "
+     "of the revised NIOSH lifting equation. <i>Applied Ergonomics</i> 81, 102897."},
+    {{"ISO 11228-1"},
+     "ISO 11228-1:2021. Ergonomics &ndash; Manual handling &ndash; Part 1: Lifting, lowering and "
+     "carrying."},
+};
 
 QString closingPart(const job::Job &job, const job::JobResult &result)
 {
@@ -278,8 +562,8 @@ QString closingPart(const job::Job &job, const job::JobResult &result)
                                   "which the sub-task's LI would be at most 1.0.</p>");
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const job::TaskResult &r = result.tasks[i];
-        text += QStringLiteral("<p><b>%1</b> (LI %2)</p><ul>")
-                    .arg(html(job.tasks[i].name), number(r.li));
+        text += QStringLiteral("<h3>%1 (LI <nobr>%2</nobr>)</h3><ul>")
+                    .arg(html(job.tasks[i].name), indexText(r.li));
         for (const job::RedesignTarget &target : r.redesign) {
             text += QStringLiteral("<li>%1</li>").arg(html(job::describe(target, job.units)));
         }
@@ -294,27 +578,154 @@ QString closingPart(const job::Job &job, const job::JobResult &result)
         }
     }
     text += QStringLiteral("<h2>Rules that applied</h2><ol class=\"small\">");
+    std::string cited;
     for (const job::Rule rule : appliedRules(result)) {
-        text += QStringLiteral("<li>%1</li>").arg(html(job::describe(rule, job.units)));
+        const std::string description = job::describe(rule, job.units);
+        cited += description + '\n';
+        text += QStringLiteral("<li>%1</li>").arg(html(description));
     }
     text += QStringLiteral("</ol>");
-    // The sources the rules name, by title.
-    text += QStringLiteral(
-        "<h2>Sources</h2><p class=\"small\">Waters, T. R., Putz-Anderson, V., Garg, A. and Fine, "
-        "L. J. (1993). Revised NIOSH equation for the design and evaluation of manual lifting "
-        "tasks. <i>Ergonomics</i> 36(7), 749&ndash;776.<br>Waters, T. R., Putz-Anderson, V. and "
-        "Garg, A. (1994, revised 2021). <i>Applications Manual for the Revised NIOSH Lifting "
-        "Equation</i>. DHHS (NIOSH) Publication No. 94-110.<br>Waters, T. R., Lu, M.-L. and "
-        "Occhipinti, E. (2007). New procedure for assessing sequential manual lifting jobs using "
-        "the revised NIOSH lifting equation. <i>Ergonomics</i> 50(11), 1761&ndash;1770.<br>Fox, "
-        "R. R., Lu, M.-L., Occhipinti, E. and Jaeger, M. (2019). Understanding outcome metrics of "
-        "the revised NIOSH lifting equation. <i>Applied Ergonomics</i> 81, 102897.<br>ISO "
-        "11228-1:2021. Ergonomics &ndash; Manual handling &ndash; Part 1: Lifting, lowering and "
-        "carrying.</p>");
+    QString sources;
+    for (const Source &source : kSources) {
+        if (std::any_of(source.cues.begin(), source.cues.end(), [&](const char *cue) {
+                return cited.find(cue) != std::string::npos;
+            })) {
+            sources += QStringLiteral("<p class=\"small\">%1</p>")
+                           .arg(QString::fromUtf8(source.reference));
+        }
+    }
+    if (!sources.isEmpty()) {
+        text += QStringLiteral("<h2>Sources</h2>") + sources;
+    }
     return text;
 }
 
+// Where a top-level element's first lines end: the first two lines of a paragraph, the header
+// and first row of a table (taken as four lines of its text), the whole of a chart.
+double firstLinesEnd(QTextDocument &document, QTextFrame::iterator it, double line)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    if (QTextFrame *frame = it.currentFrame()) {
+        return layout->frameBoundingRect(frame).top() + (4 * line);
+    }
+    const QTextBlock block = it.currentBlock();
+    const QTextLayout *lines = block.layout();
+    if (lines->lineCount() == 0) {
+        return layout->blockBoundingRect(block).bottom();
+    }
+    const QTextLine last = lines->lineAt(std::min(1, lines->lineCount() - 1));
+    return lines->position().y() + last.rect().bottom();
+}
+
+// Page breaks that leave no heading at the foot of a page without what it heads, and no last
+// page of one or two lines. The layout moves each line that does not fit to the next page; the
+// breaks are set before a heading (or a last paragraph) and the layout is run again until
+// nothing moves, a few rounds at most.
+void keepTogether(QTextDocument &document, double line)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const double height = document.pageSize().height();
+    const auto pageOf = [&](double y) { return static_cast<int>(std::floor(y / height)); };
+    const auto breakBefore = [&](const QTextBlock &block) {
+        QTextCursor cursor(block);
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.mergeBlockFormat(format);
+    };
+    for (int round = 0; round < 8; ++round) {
+        bool moved = false;
+        QTextFrame *root = document.rootFrame();
+        QTextBlock lastBlock;
+        for (auto it = root->begin(); !it.atEnd(); ++it) {
+            const QTextBlock block = it.currentBlock();
+            if (!block.isValid() || block.blockFormat().headingLevel() == 0
+                || block.blockFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+                continue;
+            }
+            auto next = it;
+            ++next;
+            if (next.atEnd()) {
+                continue;
+            }
+            // A heading right after, or a lead-in of a line or two, goes with the heading to
+            // what it introduces.
+            for (int hop = 0; hop < 2 && next.currentBlock().isValid(); ++hop) {
+                const QTextBlock lead = next.currentBlock();
+                auto after = next;
+                if (++after;
+                    after.atEnd() || lead.textList() != nullptr
+                    || (lead.blockFormat().headingLevel() == 0 && lead.layout()->lineCount() > 2)) {
+                    break;
+                }
+                next = after;
+            }
+            const double top = layout->blockBoundingRect(block).top();
+            const bool atPageTop = top - (pageOf(top) * height) < line;
+            if (!atPageTop && pageOf(top) != pageOf(firstLinesEnd(document, next, line) - 1)) {
+                breakBefore(block);
+                moved = true;
+                break;
+            }
+        }
+        if (moved) {
+            continue;
+        }
+        // The last page: at least three lines, taken from the page before where it has them.
+        for (auto it = root->begin(); !it.atEnd(); ++it) {
+            if (it.currentBlock().isValid() && !it.currentBlock().text().isEmpty()) {
+                lastBlock = it.currentBlock();
+            }
+        }
+        if (!lastBlock.isValid()) {
+            return;
+        }
+        const double bottom = layout->blockBoundingRect(lastBlock).bottom();
+        const int last = pageOf(bottom - 1);
+        if (last == 0 || bottom - (last * height) >= 3.5 * line) {
+            return;
+        }
+        // The latest block that starts on the page before, below its top, with room for three
+        // lines after it on that page.
+        QTextBlock chosen;
+        QTextBlock previous;
+        for (auto it = root->begin(); !it.atEnd(); ++it) {
+            QTextBlock block = it.currentBlock();
+            const QTextBlock before = std::exchange(previous, block);
+            if (!block.isValid()) {
+                continue;
+            }
+            // What follows a heading takes its heading along.
+            if (before.isValid() && before.blockFormat().headingLevel() > 0) {
+                block = before;
+            }
+            const double top = layout->blockBoundingRect(block).top();
+            if (pageOf(top) == last - 1 && top > ((last - 1) * height) + line
+                && top < (last * height) - (3 * line)) {
+                chosen = block;
+            }
+        }
+        if (!chosen.isValid()) {
+            return;
+        }
+        breakBefore(chosen);
+        // What follows now fits on the last page with it: an earlier break there would part it.
+        for (QTextBlock block = chosen.next(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+                QTextCursor cursor(block);
+                QTextBlockFormat format = block.blockFormat();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+                cursor.setBlockFormat(format);
+            }
+        }
+    }
+}
+
 } // namespace
+
+Paper defaultPaper(job::Units units)
+{
+    return units == job::Units::Us ? Paper::Letter : Paper::A4;
+}
 
 std::string reportPdf(const job::Job &job, const job::JobResult &result, Paper paper)
 {
@@ -376,23 +787,34 @@ bool paintReport(QPagedPaintDevice &device, const job::Job &job, const job::JobR
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         chart->bars.push_back({QStringLiteral("STLI ") + QString::fromStdString(job.tasks[i].name),
                                result.tasks[i].stli,
-                               result.tasks[i].interpretation.fiveBands});
+                               result.tasks[i].interpretation.fiveBands,
+                               std::nullopt});
     }
-    chart->bars.push_back({QStringLiteral("CLI"), result.cli, result.interpretation.fiveBands});
-    if (result.cliLowerBound) {
-        chart->bars.back().missing
-            = QStringLiteral("not computable (at least %1)").arg(number(*result.cliLowerBound));
+    chart->bars.push_back({job.tasks.size() == 1 ? QStringLiteral("LI") : QStringLiteral("CLI"),
+                           result.cli,
+                           result.interpretation.fiveBands,
+                           std::nullopt});
+    if (!result.cli) {
+        chart->bars.back().label += QStringLiteral(" (not computable)");
+        chart->bars.back().atLeast = result.cliLowerBound;
     }
     document.documentLayout()->registerHandler(ChartObject::kType, chart.get());
 
+    QFont cellFont = font;
+    cellFont.setPointSizeF(7.5);
+    const GridWriter tables(device, cellFont, page.width());
     QTextCursor cursor(&document);
-    cursor.insertHtml(headPart(job) + resultsPart(job, result));
-    cursor.insertBlock();
+    cursor.insertHtml(headPart(job, tables) + resultsPart(job, result, tables));
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat()); // not of the heading before
     QTextCharFormat chartFormat;
     chartFormat.setObjectType(ChartObject::kType);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), chartFormat);
     cursor.insertBlock();
-    cursor.insertHtml(closingPart(job, result));
+    cursor.insertHtml(QStringLiteral("<p class=\"small\">The STLI of each sub-task and the %1 "
+                                     "against the five bands' limits (1.0, 1.5, 2.0, 3.0).</p>")
+                          .arg(job.tasks.size() == 1 ? QStringLiteral("LI") : QStringLiteral("CLI"))
+                      + closingPart(job, result));
+    keepTogether(document, QFontMetricsF(cellFont, &device).lineSpacing());
 
     QPainter painter;
     if (!painter.begin(&device)) {

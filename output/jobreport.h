@@ -16,6 +16,9 @@ enum class Paper : unsigned char {
     Letter
 };
 
+// Letter for a job in US units, A4 for a metric one, as their readers expect.
+Paper defaultPaper(job::Units units);
+
 // The report as the bytes of a PDF file, drawn in memory so that the file it goes to is written
 // by the checked output like every other; throws std::runtime_error when it cannot be drawn.
 std::string reportPdf(const job::Job &job, const job::JobResult &result, Paper paper);

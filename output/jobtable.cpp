@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <figures.h>
 
 namespace sarkelo::output {
 
@@ -40,6 +41,15 @@ std::string joined(const std::vector<std::string> &parts, std::string_view separ
     return result;
 }
 
+std::string limitText(double value)
+{
+    return figures::shownText(value, figures::Kind::Limit);
+}
+std::string indexText(const std::optional<double> &value)
+{
+    return figures::shownText(value, figures::Kind::Index);
+}
+
 std::string interpretationText(const job::Interpretation &interpretation)
 {
     return "NIOSH 1994: " + std::string(job::name(interpretation.niosh1994))
@@ -66,6 +76,20 @@ std::string roundedText(double value)
 std::string roundedText(const std::optional<double> &value)
 {
     return value ? roundedText(*value) : "not computable";
+}
+
+std::string factorText(equation::Factor factor)
+{
+    std::string text(job::name(factor));
+    for (char &c : text) {
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return text;
+}
+
+std::string indexName(const job::Job &job)
+{
+    return job.tasks.size() == 1 ? "Lifting index (LI)" : "Composite lifting index (CLI)";
 }
 
 std::vector<job::Rule> appliedRules(const job::JobResult &result)
@@ -180,7 +204,8 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
     line("Units      " + std::string(job::name(job.units)) + " (" + weight + ", " + length
          + ")   Duration " + std::string(job::name(job.duration)) + "   Frequency rule "
          + std::string(job::name(job.frequencyRule)));
-    line("Numbers are rounded to three decimals here; --format json or csv gives them in full.");
+    line("Weight limits are rounded down and indices up to two decimals, multipliers to three;");
+    line("--format json or csv gives every figure in full.");
 
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const job::Task &task = job.tasks[i];
@@ -209,10 +234,10 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
             }
             text += "  " + padded(job::name(in.coupling), 8);
             for (const double m : e.multipliers) {
-                text += padded(roundedText(m), 8, true);
+                text += padded(figures::shownText(m, figures::Kind::Multiplier), 8, true);
             }
-            text += padded(roundedText(e.rwl), 8, true);
-            text += padded(e.li ? roundedText(*e.li) : "-", 8, true);
+            text += padded(limitText(e.rwl), 8, true);
+            text += padded(e.li ? indexText(e.li) : "-", 8, true);
             line(text);
         };
         endLine(job::End::Origin, task.origin, r.origin);
@@ -220,10 +245,9 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
             endLine(job::End::Destination, *task.destination, *r.destination);
         }
         line("  (* the governing end; RWL in " + weight + ", - where the LI is not computable)");
-        line("  FIRWL " + roundedText(r.firwl) + "   STRWL " + roundedText(r.strwl) + "   FILI "
-             + roundedText(r.fili) + "   STLI " + roundedText(r.stli) + "   LI "
-             + roundedText(r.li));
-        line("  limiting factor  " + std::string(job::name(r.limitingFactor)));
+        line("  FIRWL " + limitText(r.firwl) + "   STRWL " + limitText(r.strwl) + "   FILI "
+             + indexText(r.fili) + "   STLI " + indexText(r.stli) + "   LI " + indexText(r.li));
+        line("  limiting factor  " + factorText(r.limitingFactor));
         line("  interpretation   " + interpretationText(r.interpretation));
         line("  to bring the LI to at most 1.0, each factor alone:");
         for (const job::RedesignTarget &target : r.redesign) {
@@ -243,15 +267,17 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
         order.push_back(job.tasks[static_cast<std::size_t>(index)].name);
     }
     if (result.cli) {
-        line("Composite lifting index (CLI) " + roundedText(*result.cli));
+        line(indexName(job) + " " + indexText(result.cli));
     } else {
-        std::string text = "Composite lifting index (CLI) not computable";
+        // The least it can be and why, beside it: "not computable; at least 2.59: ...".
+        std::string text = indexName(job) + " not computable";
+        if (result.cliLowerBound) {
+            text += "; at least " + indexText(result.cliLowerBound);
+        }
         if (result.reason) {
             text += ": " + job::describe(*result.reason, job);
         }
         line(text);
-        line("  lower bound "
-             + (result.cliLowerBound ? roundedText(*result.cliLowerBound) : std::string("none")));
     }
     line("  order            " + joined(order, ", ")
          + (result.tied ? " (tied sub-tasks tried in every order)" : ""));

@@ -29,9 +29,17 @@ std::vector<job::Rule> appliedRules(const job::JobResult &result);
 // The readable table of `assess --format text`.
 std::string jobText(const job::Job &job, const job::JobResult &result);
 
-// A value as the text table and the report show it: three decimals at most, trailing zeros
-// dropped ("9.768", "0.625", "23"). Full precision is in the JSON, CSV and spreadsheet.
+// A measurement as the text table and the report show it: three decimals at most, trailing
+// zeros dropped ("9.768", "0.625", "23"). Results are shown by figures::shownText, toward
+// safety. Full precision is in the JSON, CSV and spreadsheet.
 std::string roundedText(double value);
 std::string roundedText(const std::optional<double> &value); // "not computable" when empty
+
+// A factor as every output writes it: "HM" ... "CM".
+std::string factorText(equation::Factor factor);
+
+// "Lifting index (LI)" for a job of one sub-task, whose index is its sub-task's; otherwise
+// "Composite lifting index (CLI)".
+std::string indexName(const job::Job &job);
 
 } // namespace sarkelo::output

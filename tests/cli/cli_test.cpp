@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <figures.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -140,6 +143,142 @@ TEST_F(CliTest, ReportIsSearchablePdfOnTheChosenPaper)
                                      "Rules that applied",
                                      "Conveyor to pallet, top layer"}) {
             EXPECT_NE(text.out.find(expected), std::string::npos) << expected;
+        }
+    }
+}
+
+// A job file of `count` sub-tasks, each a little different, named by `name`.
+std::string reportJob(bool us, int count, const std::string &name)
+{
+    const double length = us ? 1 / 2.54 : 1.0;
+    nlohmann::json tasks = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        const auto at = [&](double metric) { return std::round(metric * length * 10) / 10; };
+        tasks.push_back({{"name", name + " " + std::to_string(i + 1)},
+                         {"weight", (us ? 2.2 : 1.0) * (7.3 + (1.37 * i))},
+                         {"frequency", 0.5 + (i % 5)},
+                         {"origin",
+                          {{"h", at(30 + (3.1 * i))},
+                           {"v", at(40 + (11.3 * i))},
+                           {"a", 15 * (i % 4)},
+                           {"coupling", i % 2 == 0 ? "fair" : "good"}}},
+                         {"destination",
+                          {{"h", at(45 - (1.3 * i))},
+                           {"v", at(130 - (7.9 * i))},
+                           {"a", 30},
+                           {"coupling", i % 3 == 0 ? "poor" : "fair"}}},
+                         {"significant_control", i % 2 == 1}});
+    }
+    return nlohmann::json{{"format", "sarkelo-job"},
+                          {"version", 1},
+                          {"units", us ? "us" : "metric"},
+                          {"title", "Report of " + std::to_string(count)},
+                          {"duration", "moderate"},
+                          {"tasks", tasks}}
+        .dump();
+}
+
+// Every shown weight limit and index of the report is one unbroken token on either paper, for
+// one sub-task and many, long names and both units; by default a US job goes on Letter and a
+// metric one on A4.
+TEST_F(CliTest, ReportShowsEveryFigureWholeOnEitherPaper)
+{
+    const std::string longName = "Cartons of detergent from the lower conveyor belt to the upper "
+                                 "rack in aisle seventeen, by hand";
+    struct Case
+    {
+        bool us;
+        int count;
+        std::string name;
+    };
+    const Case cases[] = {{false, 1, "Box"},
+                          {true, 1, longName},
+                          {false, 12, "Layer"},
+                          {true, 4, longName},
+                          {false, 3, "Supercalifragilisticexpialidociousnessification"}};
+    for (const Case &c : cases) {
+        write("job.sarkelo-job", reportJob(c.us, c.count, c.name));
+        for (const char *paper : {"", "a4", "letter"}) {
+            const Result r
+                = run(std::string("assess job.sarkelo-job --format json --report r.pdf")
+                      + (*paper != 0 ? std::string(" --paper ") + paper : std::string()));
+            ASSERT_EQ(r.status, 0) << r.err;
+            const auto result = nlohmann::json::parse(r.out);
+            const std::string expectedPaper = *paper != 0 ? paper : c.us ? "letter" : "a4";
+            EXPECT_NE(shell("pdfinfo r.pdf").out.find(expectedPaper == "a4" ? "(A4)" : "(letter)"),
+                      std::string::npos)
+                << expectedPaper;
+            const std::string text = shell("pdftotext -layout r.pdf -").out;
+            std::istringstream words(text);
+            std::vector<std::string> tokens{std::istream_iterator<std::string>(words), {}};
+            const auto has = [&](const std::string &token) {
+                return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
+            };
+            const auto expectShown = [&](const nlohmann::json &value, sarkelo::figures::Kind kind) {
+                if (!value.is_null()) {
+                    const std::string shown
+                        = sarkelo::figures::shownText(value.get<double>(), kind);
+                    EXPECT_TRUE(has(shown)) << shown << " on " << expectedPaper << ":\n" << text;
+                }
+            };
+            for (const auto &task : result.at("tasks")) {
+                for (const char *end : {"origin", "destination"}) {
+                    if (task.contains(end) && !task.at(end).is_null()) {
+                        expectShown(task.at(end).at("rwl"), sarkelo::figures::Kind::Limit);
+                        expectShown(task.at(end).at("li"), sarkelo::figures::Kind::Index);
+                    }
+                }
+                expectShown(task.at("firwl"), sarkelo::figures::Kind::Limit);
+                expectShown(task.at("strwl"), sarkelo::figures::Kind::Limit);
+                expectShown(task.at("fili"), sarkelo::figures::Kind::Index);
+                expectShown(task.at("stli"), sarkelo::figures::Kind::Index);
+            }
+            expectShown(result.at("job").at("cli"), sarkelo::figures::Kind::Index);
+            for (const char *heading : {"Limiting", "Sub-task", "Destination", "STRWL"}) {
+                EXPECT_TRUE(has(heading)) << heading;
+            }
+            // Nothing runs off the page's right edge, where it would be cut away unseen.
+            const std::string boxes = shell("pdftotext -bbox r.pdf -").out;
+            const std::size_t pageAt = boxes.find("<page width=\"");
+            ASSERT_NE(pageAt, std::string::npos);
+            const double width = std::strtod(boxes.c_str() + pageAt + 13, nullptr);
+            for (std::size_t at = boxes.find("xMax=\""); at != std::string::npos;
+                 at = boxes.find("xMax=\"", at + 1)) {
+                const double right = std::strtod(boxes.c_str() + at + 6, nullptr);
+                ASSERT_LE(right, width) << boxes.substr(at, 120);
+            }
+            // No page ends on a heading, and the last holds more than two lines.
+            std::istringstream pages(text);
+            std::string page;
+            std::size_t lines = 0;
+            while (std::getline(pages, page, '\f')) {
+                std::istringstream in(page);
+                std::string last;
+                lines = 0;
+                for (std::string line; std::getline(in, line);) {
+                    if (line.find_first_not_of(' ') != std::string::npos
+                        && line.find("revised NIOSH lifting equation") == std::string::npos) {
+                        last = line.substr(line.find_first_not_of(' '));
+                        ++lines;
+                    }
+                }
+                for (const char *heading : {"Inputs",
+                                            "Results at each end",
+                                            "Indices of each sub-task",
+                                            "Composite lifting index",
+                                            "Lifting index",
+                                            "Against the bands",
+                                            "Redesign targets",
+                                            "Rules that applied",
+                                            "Sources"}) {
+                    EXPECT_NE(last, heading) << "a page ends on its heading:\n" << page;
+                }
+                EXPECT_EQ(last.find(" (LI "), std::string::npos) << "a page ends on a heading";
+            }
+            EXPECT_GT(lines, 2U) << "the last page:\n" << page;
+            EXPECT_EQ(text.find("Composite lifting index") == std::string::npos, c.count == 1);
+            EXPECT_EQ(text.find("Lifting index") == std::string::npos, c.count != 1);
+            EXPECT_EQ(text.find("(2007)"), std::string::npos) << "a source no rule cites";
         }
     }
 }

@@ -2,6 +2,7 @@
 // apart from inputs, and the private scratch file of a spreadsheet bound for a stream.
 
 #include "jobcsv.h"
+#include "jobtable.h"
 #include "samefile.h"
 #include "scratchfile.h"
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <figures.h>
 #include <filesystem>
 #include <fstream>
 #include <jobfile.h>
@@ -90,6 +92,46 @@ TEST_F(OutputTest, JobCsvHasAHeaderAndOneQuotedRowPerSubTask)
     EXPECT_EQ(header.rfind("name,weight,max_weight,frequency,", 0), 0U) << header;
     EXPECT_EQ(first.rfind("\"Shelf, \"\"top\"\"\",8,", 0), 0U) << first;
     EXPECT_EQ(second.rfind("Floor,12,", 0), 0U) << second;
+}
+
+// The text output shows figures as the one rule rounds them, names a one-sub-task job's index
+// its lifting index, and gives a CLI that cannot be computed with its least value and why.
+TEST_F(OutputTest, JobTextShowsFiguresTowardSafety)
+{
+    job::Job job = twoTasks();
+    job::JobResult result = job::evaluate(job);
+    std::string text = output::jobText(job, result);
+    ASSERT_TRUE(result.cli);
+    EXPECT_NE(text.find("Composite lifting index (CLI) "
+                        + figures::shownText(result.cli, figures::Kind::Index) + "\n"),
+              std::string::npos)
+        << text;
+    const job::TaskResult &floor = result.tasks[1];
+    EXPECT_NE(text.find("FIRWL " + figures::shownText(floor.firwl, figures::Kind::Limit)
+                        + "   STRWL " + figures::shownText(floor.strwl, figures::Kind::Limit)
+                        + "   FILI " + figures::shownText(floor.fili, figures::Kind::Index)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("limiting factor  HM"), std::string::npos) << text;
+
+    job.tasks.resize(1);
+    text = output::jobText(job, job::evaluate(job));
+    EXPECT_NE(text.find("Lifting index (LI) "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Composite"), std::string::npos) << text;
+
+    // 15 lifts a minute over a long day: FM is 0 once the second sub-task is added.
+    job = twoTasks();
+    job.duration = job::Duration::Long;
+    job.tasks[0].frequency = 10'000'000;
+    job.tasks[1].frequency = 6'000'000;
+    result = job::evaluate(job);
+    ASSERT_FALSE(result.cli);
+    ASSERT_TRUE(result.cliLowerBound);
+    text = output::jobText(job, result);
+    EXPECT_NE(text.find("Composite lifting index (CLI) not computable; at least "
+                        + figures::shownText(result.cliLowerBound, figures::Kind::Index) + ": "),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(OutputTest, JobCsvOnAFullDeviceThrows)

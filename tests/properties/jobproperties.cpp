@@ -1,5 +1,6 @@
 #include "jobproperties.h"
 
+#include "figures.h"
 #include "jobfile.h"
 
 #include <algorithm>
@@ -72,6 +73,25 @@ double sumAlong(const Job &job, const JobResult &result, const std::vector<int> 
     return cli;
 }
 
+// A shown index sits in the band its value is in, and a shown weight limit is never more than
+// the limit.
+std::string checkShown(const std::optional<double> &index, const EndResult *end = nullptr)
+{
+    if (index) {
+        const double shown = figures::shownValue(*index, figures::Kind::Index);
+        const Interpretation band = interpret(*index);
+        if (interpret(shown).fiveBands != band.fiveBands
+            || interpret(shown).niosh1994 != band.niosh1994) {
+            return "the index " + std::to_string(*index) + " is shown as "
+                   + figures::shownText(*index, figures::Kind::Index) + ", in another band";
+        }
+    }
+    if (end && figures::shownValue(end->rwl, figures::Kind::Limit) > end->rwl * (1 + 1e-12)) {
+        return "an RWL is shown above its value";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string checkJobResult(const Job &job)
@@ -87,6 +107,16 @@ std::string checkJobResult(const Job &job)
         }
         if (task.destination) {
             if (auto fault = checkEnd(*task.destination); !fault.empty()) {
+                return fault;
+            }
+        }
+        for (const std::string &fault :
+             {checkShown(task.origin.li, &task.origin),
+              task.destination ? checkShown(task.destination->li, &*task.destination)
+                               : std::string(),
+              checkShown(task.fili),
+              checkShown(task.stli)}) {
+            if (!fault.empty()) {
                 return fault;
             }
         }
@@ -122,6 +152,9 @@ std::string checkJobResult(const Job &job)
         }
     }
     const double highest = stli(result.order[0]).value_or(0.0);
+    if (auto fault = checkShown(result.cli); !fault.empty()) {
+        return "CLI: " + fault;
+    }
     if (result.cli) {
         if (!std::isfinite(*result.cli) || result.reason || result.cliLowerBound) {
             return "a computable CLI with a reason or a lower bound";

@@ -22,10 +22,8 @@ QString exportJob(ExportFormat format,
         output::AtomicOutput file(path.toStdString());
         switch (format) {
         case ExportFormat::Pdf: {
-            // US jobs go on Letter paper, metric ones on A4, as their readers expect.
-            const auto paper
-                = job.units == job::Units::Us ? output::Paper::Letter : output::Paper::A4;
-            output::writeAll(file.file(), output::reportPdf(job, result, paper));
+            output::writeAll(file.file(),
+                             output::reportPdf(job, result, output::defaultPaper(job.units)));
             break;
         }
         case ExportFormat::Xlsx:

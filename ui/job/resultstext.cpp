@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <figures.h>
+
 namespace sarkelo::jobwin {
 namespace {
 
@@ -47,17 +49,18 @@ void addEndRow(QString &html,
 
 QString indexText(std::optional<double> value)
 {
-    return value ? QString::number(*value, 'f', 2) : QStringLiteral("not computable");
+    return QString::fromStdString(figures::shownText(value, figures::Kind::Index));
 }
 
 QString multiplierText(double value)
 {
-    return QString::number(value, 'f', 3);
+    return QString::fromStdString(figures::shownText(value, figures::Kind::Multiplier));
 }
 
 QString weightText(double value, job::Units units)
 {
-    return QString::number(value, 'f', 2) + u' ' + fromView(job::unitWeight(units));
+    return QString::fromStdString(figures::shownText(value, figures::Kind::Limit)) + u' '
+           + fromView(job::unitWeight(units));
 }
 
 QString bandName(job::Band5 band)

@@ -11,7 +11,8 @@
 
 namespace sarkelo::jobwin {
 
-// An index as shown: two decimals, or "not computable".
+// Figures as shown, toward safety (figures.h): an index rounded up to two decimals, or "not
+// computable"; a multiplier to three; a weight limit rounded down to two, with its unit.
 QString indexText(std::optional<double> value);
 QString multiplierText(double value);
 QString weightText(double value, job::Units units);
