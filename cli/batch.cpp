@@ -62,7 +62,7 @@ void Batch::record(std::span<const std::string_view> fields, std::int64_t row)
 {
     if (!m_haveHeader) {
         readHeader(fields);
-    } else {
+    } else if (!skipped(fields, row)) {
         evaluateRow(fields, row);
     }
 }
@@ -112,11 +112,39 @@ void Batch::readHeader(std::span<const std::string_view> fields)
 
     m_writer.setSeparator(m_separator);
     m_inputColumns = fields.size();
+    m_header.clear();
+    for (const std::string_view field : fields) {
+        m_header.emplace_back(job::trimmedCell(field));
+    }
     std::vector<std::string_view> columns(fields.begin(), fields.end());
     columns.insert(columns.end(), kResultNames.begin(), kResultNames.end());
     m_writer.header(columns);
     m_cells.resize(columns.size());
     m_haveHeader = true;
+}
+
+bool Batch::skipped(std::span<const std::string_view> fields, std::int64_t row)
+{
+    if (std::all_of(fields.begin(), fields.end(), [](std::string_view field) {
+            return job::trimmedCell(field).empty();
+        })) {
+        ++m_summary.emptyRows;
+        return true;
+    }
+    // A data row's first cell is rarely its column's name, so most rows stop at the first test.
+    if (fields.size() != m_header.size() || job::trimmedCell(fields.front()) != m_header.front()
+        || !std::equal(fields.begin(),
+                       fields.end(),
+                       m_header.begin(),
+                       [](std::string_view field, const std::string &name) {
+                           return job::trimmedCell(field) == name;
+                       })) {
+        return false;
+    }
+    if (m_summary.headerRows++ == 0) {
+        m_summary.firstHeaderRow = row;
+    }
+    return true;
 }
 
 void Batch::takeCells(std::span<const std::string_view> fields)
@@ -390,8 +418,21 @@ std::string groupedNumber(std::int64_t value)
 std::string summaryText(const BatchSummary &summary)
 {
     const std::int64_t evaluated = summary.rows - summary.errors;
-    return groupedNumber(evaluated) + (evaluated == 1 ? " row" : " rows") + " evaluated, "
-           + groupedNumber(summary.errors) + " with errors";
+    std::string text = groupedNumber(evaluated) + (evaluated == 1 ? " row" : " rows")
+                       + " evaluated, " + groupedNumber(summary.errors) + " with errors";
+    if (summary.emptyRows > 0) {
+        text += ", " + groupedNumber(summary.emptyRows)
+                + (summary.emptyRows == 1 ? " empty row" : " empty rows") + " skipped";
+    }
+    if (summary.headerRows == 1) {
+        text += ", 1 repeated header row skipped (row " + groupedNumber(summary.firstHeaderRow)
+                + ")";
+    } else if (summary.headerRows > 1) {
+        text += ", " + groupedNumber(summary.headerRows)
+                + " repeated header rows skipped (the first at row "
+                + groupedNumber(summary.firstHeaderRow) + ")";
+    }
+    return text;
 }
 
 } // namespace sarkelo::cli

@@ -43,8 +43,13 @@ struct BatchOptions
 
 struct BatchSummary
 {
-    std::int64_t rows = 0;   // data rows, the header not counted
+    std::int64_t rows = 0;   // data rows, the header and skipped rows not counted
     std::int64_t errors = 0; // rows with an error, not evaluated
+    // Survey exports end with rows of empty cells and concatenated files repeat their header:
+    // neither is a task, so both are left out of the output and only counted.
+    std::int64_t emptyRows = 0;
+    std::int64_t headerRows = 0;     // rows that repeat the header
+    std::int64_t firstHeaderRow = 0; // the first of them, for the summary
 };
 
 // The columns the results add after the input's own.
@@ -82,6 +87,8 @@ private:
         return column == kDurationColumn ? job::Field::Duration : static_cast<job::Field>(column);
     }
     void readHeader(std::span<const std::string_view> fields);
+    // Counts a row of empty cells or a repeat of the header; true when the row was one.
+    bool skipped(std::span<const std::string_view> fields, std::int64_t row);
     void evaluateRow(std::span<const std::string_view> fields, std::int64_t row);
     // The row's cells by column, trimmed, read once a row; empty where the header lacks one.
     void takeCells(std::span<const std::string_view> fields);
@@ -104,6 +111,7 @@ private:
     std::array<int, kColumnCount> m_index{};
     std::array<std::string_view, kColumnCount> m_row{};
     std::size_t m_inputColumns = 0;
+    std::vector<std::string> m_header; // trimmed, to know a repeat of it
     bool m_haveHeader = false;
     job::Job m_job;
     std::vector<Cell> m_cells;
@@ -120,7 +128,8 @@ BatchSummary runBatch(std::FILE *in,
                       TableWriter &writer,
                       const Progress &progress = {});
 
-// "9,998 rows evaluated, 2 with errors"
+// "9,998 rows evaluated, 2 with errors", and when rows were skipped ", 3 empty rows skipped, 1
+// repeated header row skipped (row 12)".
 std::string summaryText(const BatchSummary &summary);
 // 1234567 -> "1,234,567"
 std::string groupedNumber(std::int64_t value);

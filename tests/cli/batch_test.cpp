@@ -272,6 +272,41 @@ TEST(Batch, BadRowsNameTheFieldAndTheRestIsEvaluated)
     EXPECT_EQ(cli::summaryText(out.summary), "2 rows evaluated, 11 with errors");
 }
 
+// Survey exports pad the end with rows of empty cells, and files joined together repeat their
+// header: neither is a task or an error.
+TEST(Batch, EmptyRowsAndRepeatedHeadersAreSkippedAndCounted)
+{
+    const std::string good = "good,12,1,short,40,50,30,fair,50,,,,,,\n";
+    const std::string header = kHeader.substr(0, kHeader.size() - 1);
+    const Output out
+        = run(kHeader + good + ",,,,,,,,,,,,,,\n" + " , ,,,,,,,,,,,,,\n" + kHeader + good
+              + "\"name\", weight ,frequency,duration,h,v,a,coupling,distance,"
+                "dest_h,dest_v,dest_a,dest_coupling,significant_control,site\n"
+              + header + ",x\n" + ",,,,,,,,,,,,,,\n");
+    // The header with one more cell is not a repeat: it is a row with an error.
+    ASSERT_EQ(out.rows.size(), 3U) << out.text;
+    EXPECT_EQ(out.rows[0].at("error"), "");
+    EXPECT_EQ(out.rows[1].at("error"), "");
+    EXPECT_NE(out.rows[2].at("error"), "");
+    EXPECT_EQ(out.summary.rows, 3);
+    EXPECT_EQ(out.summary.errors, 1);
+    EXPECT_EQ(out.summary.emptyRows, 3);
+    EXPECT_EQ(out.summary.headerRows, 2);
+    EXPECT_EQ(out.summary.firstHeaderRow, 5);
+    EXPECT_EQ(cli::summaryText(out.summary),
+              "2 rows evaluated, 1 with errors, 3 empty rows skipped, 2 repeated header rows "
+              "skipped (the first at row 5)");
+
+    BatchSummary one;
+    one.rows = 1;
+    one.emptyRows = 1;
+    one.headerRows = 1;
+    one.firstHeaderRow = 1234;
+    EXPECT_EQ(cli::summaryText(one),
+              "1 row evaluated, 0 with errors, 1 empty row skipped, 1 repeated header row "
+              "skipped (row 1,234)");
+}
+
 TEST(Batch, NotComputableIsAWarningNotAnError)
 {
     // 16 lifts/min is beyond the frequency table: FM 0, RWL 0, LI undefined.

@@ -225,6 +225,15 @@ TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
     const std::string results = read(m_dir / "results.csv");
     EXPECT_NE(results.find("v: \"\"fifty\"\" is not a number"), std::string::npos) << results;
 
+    // A survey export's trailing empty rows are no error: the exit status stays 0.
+    write("padded.csv", kTasks + ",,,,,,,,,,,,\n,,,,,,,,,,,,\n");
+    r = run("batch padded.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
+    EXPECT_NE(r.err.find("2 rows evaluated, 0 with errors, 2 empty rows skipped"),
+              std::string::npos)
+        << r.err;
+
     // A header without a required column stops the run; the earlier result stays.
     write("nocolumn.csv", "name,weight\nx,1\n");
     r = run("batch nocolumn.csv -o results.csv");
