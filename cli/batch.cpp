@@ -111,6 +111,9 @@ void Batch::readHeader(std::span<const std::string_view> fields)
     }
 
     m_writer.setSeparator(m_separator);
+    const bool decimalComma = m_options.decimalComma.value_or(m_rules.decimalComma);
+    m_writer.setDecimalComma(decimalComma);
+    m_echoNumbers = decimalComma == m_rules.decimalComma;
     m_inputColumns = fields.size();
     m_header.clear();
     for (const std::string_view field : fields) {
@@ -149,6 +152,7 @@ bool Batch::skipped(std::span<const std::string_view> fields, std::int64_t row)
 
 void Batch::takeCells(std::span<const std::string_view> fields)
 {
+    m_numbers.fill(std::nullopt);
     for (std::size_t column = 0; column < kColumnCount; ++column) {
         const int index = m_index[column];
         m_row[column] = index >= 0 && static_cast<std::size_t>(index) < fields.size()
@@ -157,12 +161,25 @@ void Batch::takeCells(std::span<const std::string_view> fields)
     }
 }
 
-void Batch::number(job::Field field, double &value, std::string &error) const
+void Batch::number(job::Field field, double &value, std::string &error)
 {
     const std::string_view text = cell(field);
     const job::CellProblem problem = job::readNumber(text, m_rules, value);
     if (problem != job::CellProblem::None) {
         addError(error, columnName(field), job::cellMessage(problem, field, text));
+    } else {
+        m_numbers[static_cast<std::size_t>(field)] = value;
+    }
+}
+
+void Batch::typeNumberCells()
+{
+    for (std::size_t column = 0; column < kColumnCount; ++column) {
+        if (m_numbers[column]) {
+            const auto index = static_cast<std::size_t>(m_index[column]);
+            m_cells[index] = Cell::ofNumberAsTyped(
+                *m_numbers[column], m_echoNumbers ? m_row[column] : std::string_view());
+        }
     }
 }
 
@@ -212,6 +229,10 @@ bool Batch::readTask(std::int64_t row, std::string &error)
         addError(error,
                  columnName(Field::Frequency),
                  job::cellMessage(problem, Field::Frequency, frequency));
+    } else {
+        // Millionths read exactly: the quotient is the double the text itself reads as.
+        m_numbers[static_cast<std::size_t>(Field::Frequency)]
+            = static_cast<double>(task.frequency) / 1e6;
     }
 
     if (cell(Field::Duration).empty()) {
@@ -304,9 +325,10 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
 {
     ++m_summary.rows;
     for (std::size_t i = 0; i < m_inputColumns; ++i) {
-        m_cells[i] = i >= fields.size() ? Cell{}
-                     : m_fieldsUnquoted ? Cell::ofUnquoted(fields[i])
-                                        : Cell::of(fields[i]);
+        // An empty cell stays empty, not an empty text: JSON gives it as null.
+        m_cells[i] = i >= fields.size() || fields[i].empty() ? Cell{}
+                     : m_fieldsUnquoted                      ? Cell::ofUnquoted(fields[i])
+                                                             : Cell::of(fields[i]);
     }
     Cell *results = m_cells.data() + m_inputColumns;
     std::fill(results, results + kResultNames.size(), Cell{});
@@ -321,6 +343,7 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     } else {
         takeCells(fields);
         readTask(row, m_error);
+        typeNumberCells();
     }
     if (!m_error.empty()) {
         ++m_summary.errors;
@@ -358,7 +381,9 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
         }
         job::appendDescription(m_warnings, warning, task, m_job.units);
     }
-    warnings = Cell::of(std::string_view(m_warnings));
+    if (!m_warnings.empty()) {
+        warnings = Cell::of(std::string_view(m_warnings));
+    }
     m_writer.row(m_cells);
 }
 

@@ -39,6 +39,8 @@ struct BatchOptions
     std::optional<job::Duration> duration; // for rows without a `duration` cell
     job::FrequencyRule frequencyRule = job::FrequencyRule::NextRow;
     char separator = 0; // 0: detected from the header
+    // The output's decimal mark; by default the input's (commas where ';' separates cells).
+    std::optional<bool> decimalComma;
 };
 
 struct BatchSummary
@@ -99,7 +101,9 @@ private:
     }
     bool readTask(std::int64_t row, std::string &error);
     // Each reads a cell that is not empty, or adds its error.
-    void number(job::Field field, double &value, std::string &error) const;
+    void number(job::Field field, double &value, std::string &error);
+    // Puts the number cells that were read into the output as numbers.
+    void typeNumberCells();
     template<typename Enum>
     void word(job::Field field, Enum &value, std::string &error) const;
 
@@ -110,6 +114,8 @@ private:
     job::CellRules m_rules;
     std::array<int, kColumnCount> m_index{};
     std::array<std::string_view, kColumnCount> m_row{};
+    std::array<std::optional<double>, kColumnCount> m_numbers{}; // the row's cells read as numbers
+    bool m_echoNumbers = true; // the output's decimal mark is the input's
     std::size_t m_inputColumns = 0;
     std::vector<std::string> m_header; // trimmed, to know a repeat of it
     bool m_haveHeader = false;

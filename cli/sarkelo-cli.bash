@@ -24,6 +24,7 @@ _sarkelo_cli()
     --frequency-rule) COMPREPLY=($(compgen -W "next-row interpolate" -- "$cur")); return ;;
     --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")); return ;;
     --separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
+    --decimal) COMPREPLY=($(compgen -W "comma point" -- "$cur")); return ;;
     --report) COMPREPLY=($(compgen -f -X '!*.pdf' -- "$cur") $(compgen -d -- "$cur")); return ;;
     -o | --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     esac
@@ -39,7 +40,7 @@ _sarkelo_cli()
     batch)
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--output --format --units --duration --frequency-rule
-                --separator --help" -- "$cur"))
+                --separator --decimal --help" -- "$cur"))
         else
             COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur"))
         fi ;;

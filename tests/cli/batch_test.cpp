@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -335,7 +336,81 @@ TEST(Batch, SemicolonFilesTakeDecimalCommasAndKeepTheirSeparator)
     EXPECT_EQ(out.summary.errors, 0);
     EXPECT_EQ(out.text.substr(0, out.text.find('\n')).find(','), std::string::npos)
         << "the output keeps ';'";
-    EXPECT_NE(out.text.find(";40;50;30;Fair;50;0.625;"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find(";40;50;30;Fair;50;0,625;"), std::string::npos) << out.text;
+}
+
+// The batch's whole output through the writer `make` builds on the output stream.
+template<typename Make>
+std::string runThrough(const std::string &input, const BatchOptions &options, Make make)
+{
+    std::FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "rb");
+    char *data = nullptr;
+    std::size_t size = 0;
+    std::FILE *out = open_memstream(&data, &size);
+    {
+        auto writer = make(out);
+        cli::runBatch(in, options, writer);
+    }
+    std::fclose(in);
+    std::fclose(out);
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
+// A spreadsheet with German settings reads a number only in its own decimal style: every number
+// cell of a semicolon file, results too, keeps the input's decimal comma unless told otherwise.
+TEST(Batch, NumbersKeepTheInputsDecimalMarkOrTheOneAskedFor)
+{
+    BatchOptions options;
+    options.duration = job::Duration::Short;
+    const std::string semicolons = "name;weight;frequency;h;v;a;coupling;distance\n"
+                                   "worked;12,50;0,5;40;50;30;fair;50\n";
+    const auto csv = [](std::FILE *out) { return output::CsvWriter(out, ','); };
+    std::string text = runThrough(semicolons, options, csv);
+    EXPECT_NE(text.find("\nworked;12,50;0,5;40;50;30;fair;50;0,625;"), std::string::npos) << text;
+    EXPECT_EQ(text.find('.'), std::string::npos) << text;
+
+    options.decimalComma = false;
+    text = runThrough(semicolons, options, csv);
+    EXPECT_NE(text.find("\nworked;12.5;0.5;40;50;30;fair;50;0.625;"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('\n')).find(','), std::string::npos) << text;
+
+    // Commas asked for where commas separate the cells: each such number is quoted.
+    options.decimalComma = true;
+    text = runThrough("name,weight,frequency,h,v,a,coupling,distance\n"
+                      "worked,12.5,0.5,40,50,30,fair,50\n",
+                      options,
+                      csv);
+    EXPECT_NE(text.find("\nworked,\"12,5\",\"0,5\",40,50,30,fair,50,\"0,625\","), std::string::npos)
+        << text;
+    EXPECT_EQ(records(text).at(1).size(), records(text).at(0).size());
+}
+
+// JSON gives the input's number cells as numbers, what is absent as null, and an empty warning
+// as null rather than "".
+TEST(Batch, JsonTakesInputNumbersAsNumbersAndAbsentCellsAsNull)
+{
+    BatchOptions options;
+    options.duration = job::Duration::Short;
+    const std::string text = runThrough("name;weight;frequency;h;v;a;coupling;distance;dest_h\n"
+                                        "worked;12,5;0,5;40;50;30;fair;50;\n"
+                                        "bad;heavy;1;40;50;30;fair;50;\n",
+                                        options,
+                                        [](std::FILE *out) { return output::JsonRowsWriter(out); });
+    const auto rows = nlohmann::json::parse(text);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[0]["weight"], 12.5);
+    EXPECT_EQ(rows[0]["frequency"], 0.5);
+    EXPECT_EQ(rows[0]["h"], 40);
+    EXPECT_TRUE(rows[0]["dest_h"].is_null());
+    EXPECT_TRUE(rows[0]["dest_li"].is_null());
+    EXPECT_TRUE(rows[0]["warnings"].is_null()) << text;
+    EXPECT_TRUE(rows[0]["error"].is_null());
+    // A bad row keeps what it could read as numbers, and its bad cell as it was typed.
+    EXPECT_EQ(rows[1]["weight"], "heavy");
+    EXPECT_EQ(rows[1]["frequency"], 1);
+    EXPECT_TRUE(rows[1]["error"].is_string());
 }
 
 TEST(Batch, HeaderProblemsStopBeforeAnythingIsWritten)
