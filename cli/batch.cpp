@@ -11,11 +11,21 @@ namespace sarkelo::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 24> kResultNames
-    = {"origin_hm",  "origin_vm",       "origin_dm", "origin_am", "origin_fm", "origin_cm",
-       "origin_rwl", "origin_li",       "dest_hm",   "dest_vm",   "dest_dm",   "dest_am",
-       "dest_fm",    "dest_cm",         "dest_rwl",  "dest_li",   "governing", "rwl",
-       "li",         "limiting_factor", "band_1994", "band_5",    "warnings",  "error"};
+// The settings a row was evaluated with close its results, so that the output alone tells a lb/in
+// run from a kg/cm one, and which duration a row without its own cell took.
+constexpr std::array<std::string_view, 27> kResultNames
+    = {"origin_hm",      "origin_vm", "origin_dm",  "origin_am",
+       "origin_fm",      "origin_cm", "origin_rwl", "origin_li",
+       "dest_hm",        "dest_vm",   "dest_dm",    "dest_am",
+       "dest_fm",        "dest_cm",   "dest_rwl",   "dest_li",
+       "governing",      "rwl",       "li",         "limiting_factor",
+       "band_1994",      "band_5",    "units_used", "duration_used",
+       "frequency_rule", "warnings",  "error"};
+constexpr std::size_t kUnitsColumn = 22;
+constexpr std::size_t kDurationUsedColumn = 23;
+constexpr std::size_t kFrequencyRuleColumn = 24;
+constexpr std::size_t kWarningsColumn = 25;
+constexpr std::size_t kErrorColumn = 26;
 
 std::string_view columnName(job::Field field)
 {
@@ -235,14 +245,18 @@ bool Batch::readTask(std::int64_t row, std::string &error)
             = static_cast<double>(task.frequency) / 1e6;
     }
 
+    m_durationRead = false;
     if (cell(Field::Duration).empty()) {
         if (m_options.duration) {
             m_job.duration = *m_options.duration;
+            m_durationRead = true;
         } else {
             addError(error, columnName(Field::Duration), "missing");
         }
     } else {
+        const std::string::size_type before = error.size();
         word(Field::Duration, m_job.duration, error);
+        m_durationRead = error.size() == before;
     }
 
     required(Field::OriginH, task.origin.h);
@@ -332,11 +346,14 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     }
     Cell *results = m_cells.data() + m_inputColumns;
     std::fill(results, results + kResultNames.size(), Cell{});
-    Cell &warnings = results[22];
-    Cell &error = results[23];
+    Cell &warnings = results[kWarningsColumn];
+    Cell &error = results[kErrorColumn];
+    results[kUnitsColumn] = Cell::ofUnquoted(job::name(m_job.units));
+    results[kFrequencyRuleColumn] = Cell::ofUnquoted(job::name(m_job.frequencyRule));
 
     m_error.clear();
     m_warnings.clear();
+    m_durationRead = false;
     if (fields.size() > m_inputColumns) {
         m_error = "the row has " + std::to_string(fields.size()) + " cells, the header "
                   + std::to_string(m_inputColumns);
@@ -347,11 +364,15 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     }
     if (!m_error.empty()) {
         ++m_summary.errors;
+        if (m_durationRead) {
+            results[kDurationUsedColumn] = Cell::ofUnquoted(job::name(m_job.duration));
+        }
         error = Cell::of(std::string_view(m_error));
         m_writer.row(m_cells);
         return;
     }
 
+    results[kDurationUsedColumn] = Cell::ofUnquoted(job::name(m_job.duration));
     const job::Task &task = m_job.tasks.front();
     const job::TaskResult result = job::evaluateTask(m_job, task, job::Detail::WithoutRedesign);
     const auto end = [&](Cell *out, const job::EndResult &e) {

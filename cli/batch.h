@@ -115,7 +115,8 @@ private:
     std::array<int, kColumnCount> m_index{};
     std::array<std::string_view, kColumnCount> m_row{};
     std::array<std::optional<double>, kColumnCount> m_numbers{}; // the row's cells read as numbers
-    bool m_echoNumbers = true; // the output's decimal mark is the input's
+    bool m_durationRead = false; // the row's duration, from its cell or --duration
+    bool m_echoNumbers = true;   // the output's decimal mark is the input's
     std::size_t m_inputColumns = 0;
     std::vector<std::string> m_header; // trimmed, to know a repeat of it
     bool m_haveHeader = false;

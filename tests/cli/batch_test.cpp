@@ -217,6 +217,16 @@ TEST(Batch, TheEngineWordsInTheResultsNeedNoQuotes)
     for (int band = 0; band <= static_cast<int>(job::Band5::NotComputable); ++band) {
         words.push_back(job::name(static_cast<job::Band5>(band)));
     }
+    for (const auto units : {job::Units::Metric, job::Units::Us}) {
+        words.push_back(job::name(units));
+    }
+    for (const auto duration :
+         {job::Duration::Short, job::Duration::Moderate, job::Duration::Long}) {
+        words.push_back(job::name(duration));
+    }
+    for (const auto rule : {job::FrequencyRule::NextRow, job::FrequencyRule::Interpolate}) {
+        words.push_back(job::name(rule));
+    }
     for (const std::string_view word : words) {
         EXPECT_FALSE(word.empty());
         EXPECT_EQ(word.find_first_of(",;\"\r\n"), std::string_view::npos) << word;
@@ -407,6 +417,10 @@ TEST(Batch, JsonTakesInputNumbersAsNumbersAndAbsentCellsAsNull)
     EXPECT_TRUE(rows[0]["dest_li"].is_null());
     EXPECT_TRUE(rows[0]["warnings"].is_null()) << text;
     EXPECT_TRUE(rows[0]["error"].is_null());
+    // The settings the row was evaluated with: --duration for a row without its own cell.
+    EXPECT_EQ(rows[0]["units_used"], "metric");
+    EXPECT_EQ(rows[0]["duration_used"], "short");
+    EXPECT_EQ(rows[0]["frequency_rule"], "next-row");
     // A bad row keeps what it could read as numbers, and its bad cell as it was typed.
     EXPECT_EQ(rows[1]["weight"], "heavy");
     EXPECT_EQ(rows[1]["frequency"], 1);
