@@ -209,6 +209,24 @@ TEST_F(CliTest, SpreadsheetToStdoutFollowsNoPlantedName)
     EXPECT_EQ(read(m_dir / "victim"), "precious");
 }
 
+// The spreadsheets as openpyxl reads them: numbers as numbers, columns as wide as their
+// names, the sub-tasks' header frozen, one page wide.
+TEST_F(CliTest, SpreadsheetsAreSetUpForReadingAndPrinting)
+{
+    write("tasks.csv", kTasks);
+    ASSERT_EQ(run("batch tasks.csv -o batch.xlsx").status, 0);
+    const std::string check = "/usr/bin/python3 '" SARKELO_SOURCE_DIR "/tests/cli/xlsx_check.py' ";
+    Result r = shell(check + "batch batch.xlsx");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+    ASSERT_EQ(
+        run("assess '" SARKELO_SOURCE_DIR "/cli/examples/palletising.sarkelo-job' -o job.xlsx")
+            .status,
+        0);
+    r = shell(check + "assess job.xlsx");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
 {
     write("tasks.csv", kTasks);
@@ -248,7 +266,7 @@ TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
     for ([[maybe_unused]] const auto &entry : fs::directory_iterator(m_dir)) {
         ++files;
     }
-    EXPECT_EQ(files, 6) << "no temporary file is left behind";
+    EXPECT_EQ(files, 7) << "no temporary file is left behind";
 
     r = run("batch - --format json < tasks.csv");
     ASSERT_EQ(r.status, 0) << r.err;
