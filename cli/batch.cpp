@@ -11,11 +11,21 @@ namespace sarkelo::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 24> kResultNames
-    = {"origin_hm",  "origin_vm",       "origin_dm", "origin_am", "origin_fm", "origin_cm",
-       "origin_rwl", "origin_li",       "dest_hm",   "dest_vm",   "dest_dm",   "dest_am",
-       "dest_fm",    "dest_cm",         "dest_rwl",  "dest_li",   "governing", "rwl",
-       "li",         "limiting_factor", "band_1994", "band_5",    "warnings",  "error"};
+// The settings a row was evaluated with close its results, so that the output alone tells a lb/in
+// run from a kg/cm one, and which duration a row without its own cell took.
+constexpr std::array<std::string_view, 27> kResultNames
+    = {"origin_hm",      "origin_vm", "origin_dm",  "origin_am",
+       "origin_fm",      "origin_cm", "origin_rwl", "origin_li",
+       "dest_hm",        "dest_vm",   "dest_dm",    "dest_am",
+       "dest_fm",        "dest_cm",   "dest_rwl",   "dest_li",
+       "governing",      "rwl",       "li",         "limiting_factor",
+       "band_1994",      "band_5",    "units_used", "duration_used",
+       "frequency_rule", "warnings",  "error"};
+constexpr std::size_t kUnitsColumn = 22;
+constexpr std::size_t kDurationUsedColumn = 23;
+constexpr std::size_t kFrequencyRuleColumn = 24;
+constexpr std::size_t kWarningsColumn = 25;
+constexpr std::size_t kErrorColumn = 26;
 
 std::string_view columnName(job::Field field)
 {
@@ -54,7 +64,7 @@ void Batch::record(std::span<const std::string_view> fields, std::int64_t row)
 {
     if (!m_haveHeader) {
         readHeader(fields);
-    } else {
+    } else if (!skipped(fields, row)) {
         evaluateRow(fields, row);
     }
 }
@@ -103,7 +113,14 @@ void Batch::readHeader(std::span<const std::string_view> fields)
     }
 
     m_writer.setSeparator(m_separator);
+    const bool decimalComma = m_options.decimalComma.value_or(m_rules.decimalComma);
+    m_writer.setDecimalComma(decimalComma);
+    m_echoNumbers = decimalComma == m_rules.decimalComma;
     m_inputColumns = fields.size();
+    m_header.clear();
+    for (const std::string_view field : fields) {
+        m_header.emplace_back(job::trimmedCell(field));
+    }
     std::vector<std::string_view> columns(fields.begin(), fields.end());
     columns.insert(columns.end(), kResultNames.begin(), kResultNames.end());
     m_writer.header(columns);
@@ -111,8 +128,33 @@ void Batch::readHeader(std::span<const std::string_view> fields)
     m_haveHeader = true;
 }
 
+bool Batch::skipped(std::span<const std::string_view> fields, std::int64_t row)
+{
+    if (std::all_of(fields.begin(), fields.end(), [](std::string_view field) {
+            return job::trimmedCell(field).empty();
+        })) {
+        ++m_summary.emptyRows;
+        return true;
+    }
+    // A data row's first cell is rarely its column's name, so most rows stop at the first test.
+    if (fields.size() != m_header.size() || job::trimmedCell(fields.front()) != m_header.front()
+        || !std::equal(fields.begin(),
+                       fields.end(),
+                       m_header.begin(),
+                       [](std::string_view field, const std::string &name) {
+                           return job::trimmedCell(field) == name;
+                       })) {
+        return false;
+    }
+    if (m_summary.headerRows++ == 0) {
+        m_summary.firstHeaderRow = row;
+    }
+    return true;
+}
+
 void Batch::takeCells(std::span<const std::string_view> fields)
 {
+    m_numbers.fill(std::nullopt);
     for (std::size_t column = 0; column < kColumnCount; ++column) {
         const int index = m_index[column];
         m_row[column] = index >= 0 && static_cast<std::size_t>(index) < fields.size()
@@ -121,12 +163,25 @@ void Batch::takeCells(std::span<const std::string_view> fields)
     }
 }
 
-void Batch::number(job::Field field, double &value, std::string &error) const
+void Batch::number(job::Field field, double &value, std::string &error)
 {
     const std::string_view text = cell(field);
     const job::CellProblem problem = job::readNumber(text, m_rules, value);
     if (problem != job::CellProblem::None) {
         addError(error, columnName(field), job::cellMessage(problem, field, text));
+    } else {
+        m_numbers[static_cast<std::size_t>(field)] = value;
+    }
+}
+
+void Batch::typeNumberCells()
+{
+    for (std::size_t column = 0; column < kColumnCount; ++column) {
+        if (m_numbers[column]) {
+            const auto index = static_cast<std::size_t>(m_index[column]);
+            m_cells[index] = Cell::ofNumberAsTyped(
+                *m_numbers[column], m_echoNumbers ? m_row[column] : std::string_view());
+        }
     }
 }
 
@@ -176,16 +231,24 @@ bool Batch::readTask(std::int64_t row, std::string &error)
         addError(error,
                  columnName(Field::Frequency),
                  job::cellMessage(problem, Field::Frequency, frequency));
+    } else {
+        // Millionths read exactly: the quotient is the double the text itself reads as.
+        m_numbers[static_cast<std::size_t>(Field::Frequency)]
+            = static_cast<double>(task.frequency) / 1e6;
     }
 
+    m_durationRead = false;
     if (cell(Field::Duration).empty()) {
         if (m_options.duration) {
             m_job.duration = *m_options.duration;
+            m_durationRead = true;
         } else {
             addError(error, columnName(Field::Duration), "missing");
         }
     } else {
+        const std::string::size_type before = error.size();
         word(Field::Duration, m_job.duration, error);
+        m_durationRead = error.size() == before;
     }
 
     required(Field::OriginH, task.origin.h);
@@ -268,31 +331,40 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
 {
     ++m_summary.rows;
     for (std::size_t i = 0; i < m_inputColumns; ++i) {
-        m_cells[i] = i >= fields.size() ? Cell{}
-                     : m_fieldsUnquoted ? Cell::ofUnquoted(fields[i])
-                                        : Cell::of(fields[i]);
+        // An empty cell stays empty, not an empty text: JSON gives it as null.
+        m_cells[i] = i >= fields.size() || fields[i].empty() ? Cell{}
+                     : m_fieldsUnquoted                      ? Cell::ofUnquoted(fields[i])
+                                                             : Cell::of(fields[i]);
     }
     Cell *results = m_cells.data() + m_inputColumns;
     std::fill(results, results + kResultNames.size(), Cell{});
-    Cell &warnings = results[22];
-    Cell &error = results[23];
+    Cell &warnings = results[kWarningsColumn];
+    Cell &error = results[kErrorColumn];
+    results[kUnitsColumn] = Cell::ofUnquoted(job::name(m_job.units));
+    results[kFrequencyRuleColumn] = Cell::ofUnquoted(job::name(m_job.frequencyRule));
 
     m_error.clear();
     m_warnings.clear();
+    m_durationRead = false;
     if (fields.size() > m_inputColumns) {
         m_error = "the row has " + std::to_string(fields.size()) + " cells, the header "
                   + std::to_string(m_inputColumns);
     } else {
         takeCells(fields);
         readTask(row, m_error);
+        typeNumberCells();
     }
     if (!m_error.empty()) {
         ++m_summary.errors;
+        if (m_durationRead) {
+            results[kDurationUsedColumn] = Cell::ofUnquoted(job::name(m_job.duration));
+        }
         error = Cell::of(std::string_view(m_error));
         m_writer.row(m_cells);
         return;
     }
 
+    results[kDurationUsedColumn] = Cell::ofUnquoted(job::name(m_job.duration));
     const job::Task &task = m_job.tasks.front();
     const job::TaskResult result = job::evaluateTask(m_job, task, job::Detail::WithoutRedesign);
     const auto end = [&](Cell *out, const job::EndResult &e) {
@@ -322,7 +394,9 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
         }
         job::appendDescription(m_warnings, warning, task, m_job.units);
     }
-    warnings = Cell::of(std::string_view(m_warnings));
+    if (!m_warnings.empty()) {
+        warnings = Cell::of(std::string_view(m_warnings));
+    }
     m_writer.row(m_cells);
 }
 
@@ -382,8 +456,21 @@ std::string groupedNumber(std::int64_t value)
 std::string summaryText(const BatchSummary &summary)
 {
     const std::int64_t evaluated = summary.rows - summary.errors;
-    return groupedNumber(evaluated) + (evaluated == 1 ? " row" : " rows") + " evaluated, "
-           + groupedNumber(summary.errors) + " with errors";
+    std::string text = groupedNumber(evaluated) + (evaluated == 1 ? " row" : " rows")
+                       + " evaluated, " + groupedNumber(summary.errors) + " with errors";
+    if (summary.emptyRows > 0) {
+        text += ", " + groupedNumber(summary.emptyRows)
+                + (summary.emptyRows == 1 ? " empty row" : " empty rows") + " skipped";
+    }
+    if (summary.headerRows == 1) {
+        text += ", 1 repeated header row skipped (row " + groupedNumber(summary.firstHeaderRow)
+                + ")";
+    } else if (summary.headerRows > 1) {
+        text += ", " + groupedNumber(summary.headerRows)
+                + " repeated header rows skipped (the first at row "
+                + groupedNumber(summary.firstHeaderRow) + ")";
+    }
+    return text;
 }
 
 } // namespace sarkelo::cli

@@ -39,12 +39,19 @@ struct BatchOptions
     std::optional<job::Duration> duration; // for rows without a `duration` cell
     job::FrequencyRule frequencyRule = job::FrequencyRule::NextRow;
     char separator = 0; // 0: detected from the header
+    // The output's decimal mark; by default the input's (commas where ';' separates cells).
+    std::optional<bool> decimalComma;
 };
 
 struct BatchSummary
 {
-    std::int64_t rows = 0;   // data rows, the header not counted
+    std::int64_t rows = 0;   // data rows, the header and skipped rows not counted
     std::int64_t errors = 0; // rows with an error, not evaluated
+    // Survey exports end with rows of empty cells and concatenated files repeat their header:
+    // neither is a task, so both are left out of the output and only counted.
+    std::int64_t emptyRows = 0;
+    std::int64_t headerRows = 0;     // rows that repeat the header
+    std::int64_t firstHeaderRow = 0; // the first of them, for the summary
 };
 
 // The columns the results add after the input's own.
@@ -79,6 +86,8 @@ private:
         return column == kDurationColumn ? job::Field::Duration : static_cast<job::Field>(column);
     }
     void readHeader(std::span<const std::string_view> fields);
+    // Counts a row of empty cells or a repeat of the header; true when the row was one.
+    bool skipped(std::span<const std::string_view> fields, std::int64_t row);
     void evaluateRow(std::span<const std::string_view> fields, std::int64_t row);
     // The row's cells by column, trimmed, read once a row; empty where the header lacks one.
     void takeCells(std::span<const std::string_view> fields);
@@ -89,7 +98,9 @@ private:
     }
     bool readTask(std::int64_t row, std::string &error);
     // Each reads a cell that is not empty, or adds its error.
-    void number(job::Field field, double &value, std::string &error) const;
+    void number(job::Field field, double &value, std::string &error);
+    // Puts the number cells that were read into the output as numbers.
+    void typeNumberCells();
     template<typename Enum>
     void word(job::Field field, Enum &value, std::string &error) const;
 
@@ -100,7 +111,11 @@ private:
     job::CellRules m_rules;
     std::array<int, kColumnCount> m_index{};
     std::array<std::string_view, kColumnCount> m_row{};
+    std::array<std::optional<double>, kColumnCount> m_numbers{}; // the row's cells read as numbers
+    bool m_durationRead = false; // the row's duration, from its cell or --duration
+    bool m_echoNumbers = true;   // the output's decimal mark is the input's
     std::size_t m_inputColumns = 0;
+    std::vector<std::string> m_header; // trimmed, to know a repeat of it
     bool m_haveHeader = false;
     job::Job m_job;
     std::vector<Cell> m_cells;
@@ -117,7 +132,8 @@ BatchSummary runBatch(std::FILE *in,
                       TableWriter &writer,
                       const Progress &progress = {});
 
-// "9,998 rows evaluated, 2 with errors"
+// "9,998 rows evaluated, 2 with errors", and when rows were skipped ", 3 empty rows skipped, 1
+// repeated header row skipped (row 12)".
 std::string summaryText(const BatchSummary &summary);
 // 1234567 -> "1,234,567"
 std::string groupedNumber(std::int64_t value);

@@ -47,6 +47,12 @@ public:
                          m_separator,
                          "The cells' separator, ',' or ';' (detected from the header by default)")
             ->check(CLI::IsMember({",", ";", "comma", "semicolon"}));
+        m_app
+            ->add_option("--decimal",
+                         m_decimal,
+                         "The CSV output's decimal mark, comma or point (by default the input's: "
+                         "commas where semicolons separate the cells)")
+            ->check(CLI::IsMember({"comma", "point"}));
     }
 
     bool chosen() const override { return m_app->parsed(); }
@@ -63,6 +69,7 @@ private:
     job::Duration m_duration = job::Duration::Short;
     CLI::Option *m_durationOption = nullptr;
     std::string m_separator;
+    std::string m_decimal;
     job::FrequencyRule m_frequencyRule = job::FrequencyRule::NextRow;
 };
 
@@ -78,6 +85,9 @@ BatchOptions BatchCommand::options() const
         options.separator = ',';
     } else if (m_separator == ";" || m_separator == "semicolon") {
         options.separator = ';';
+    }
+    if (!m_decimal.empty()) {
+        options.decimalComma = m_decimal == "comma";
     }
     return options;
 }

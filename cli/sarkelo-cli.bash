@@ -26,6 +26,7 @@ _sarkelo_cli()
     --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")); return ;;
     --separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
     -s | --spell) return ;; # minutes: nothing to offer
+    --decimal) COMPREPLY=($(compgen -W "comma point" -- "$cur")); return ;;
     --report) COMPREPLY=($(compgen -f -X '!*.pdf' -- "$cur") $(compgen -d -- "$cur")); return ;;
     -o | --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     esac
@@ -41,7 +42,7 @@ _sarkelo_cli()
     batch)
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--output --format --units --duration --frequency-rule
-                --separator --help" -- "$cur"))
+                --separator --decimal --help" -- "$cur"))
         else
             COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur"))
         fi ;;

@@ -131,6 +131,32 @@ char *CsvWriter::field(const Cell &cell, char *out) const
     return out;
 }
 
+char *CsvWriter::number(const Cell &cell, char *out)
+{
+    if (!cell.text.empty()) {
+        std::memcpy(out, cell.text.data(), cell.text.size());
+        return out + cell.text.size();
+    }
+    if (!m_decimalComma) {
+        return out + m_numbers.format(cell.number, out);
+    }
+    // Room for the quotes a comma needs where commas also separate the cells.
+    char *const text = m_separator == ',' ? out + 1 : out;
+    const std::size_t length = m_numbers.format(cell.number, text);
+    char *const point = std::find(text, text + length, '.');
+    if (point == text + length) {
+        std::memmove(out, text, length);
+        return out + length;
+    }
+    *point = ',';
+    if (m_separator != ',') {
+        return out + length;
+    }
+    *out = '"';
+    text[length] = '"';
+    return text + length + 1;
+}
+
 void CsvWriter::header(std::span<const std::string_view> columns)
 {
     std::vector<Cell> cells;
@@ -146,7 +172,9 @@ void CsvWriter::row(std::span<const Cell> cells)
     // The most the row can take: a quoted text doubles at worst, a number is at most 32 bytes.
     std::size_t most = 1;
     for (const Cell &cell : cells) {
-        most += 1 + (cell.kind == Cell::Kind::Number ? 32 : 2 * cell.text.size() + 2);
+        most += 1
+                + (cell.kind == Cell::Kind::Number ? 34 + cell.text.size()
+                                                   : 2 * cell.text.size() + 2);
     }
     char *const start = reserve(most);
     char *out = start;
@@ -156,7 +184,7 @@ void CsvWriter::row(std::span<const Cell> cells)
         }
         const Cell &cell = cells[i];
         if (cell.kind == Cell::Kind::Number) {
-            out += m_numbers.format(cell.number, out);
+            out = number(cell, out);
         } else if (cell.kind == Cell::Kind::Text) {
             out = field(cell, out);
         }

@@ -27,12 +27,19 @@ struct Cell
     // a CSV writer need not look inside it for a reason to quote it.
     bool unquoted = false;
     double number = 0;
+    // A number's own text, written to CSV in its place: an input cell echoed as it was typed
+    // ("12,0" stays "12,0") while a spreadsheet and JSON take the number. Empty: formatted.
     std::string_view text;
 
     static Cell of(double value) { return {Kind::Number, false, value, {}}; }
     static Cell of(std::string_view value) { return {Kind::Text, false, 0, value}; }
     static Cell ofUnquoted(std::string_view value) { return {Kind::Text, true, 0, value}; }
     static Cell of(std::optional<double> value) { return value ? of(*value) : Cell{}; }
+    // `text` must be what CSV would show for `value`: no separator, quote or space in it.
+    static Cell ofNumberAsTyped(double value, std::string_view text)
+    {
+        return {Kind::Number, true, value, text};
+    }
 };
 
 // Shortest text that reads back as the same double ("0.625", "9.76811733625", "1e-07").
@@ -70,6 +77,8 @@ public:
     virtual void header(std::span<const std::string_view> columns) = 0;
     // The separator of the input, for a writer that keeps it; called before header().
     virtual void setSeparator(char /*separator*/) {}
+    // Decimal commas for a writer that writes numbers as text ("0,625"); called before header().
+    virtual void setDecimalComma(bool /*comma*/) {}
     virtual void row(std::span<const Cell> cells) = 0;
     // Writes what is buffered; throws std::runtime_error when the output cannot take it.
     virtual void finish() = 0;
@@ -81,6 +90,7 @@ class CsvWriter final : public TableWriter
 public:
     CsvWriter(std::FILE *out, char separator);
     void setSeparator(char separator) override;
+    void setDecimalComma(bool comma) override { m_decimalComma = comma; }
     void header(std::span<const std::string_view> columns) override;
     void row(std::span<const Cell> cells) override;
     void finish() override;
@@ -89,9 +99,11 @@ private:
     char *reserve(std::size_t bytes); // room for at least `bytes` more, flushing first if full
     bool needsQuotes(const Cell &cell) const;
     char *field(const Cell &cell, char *out) const;
+    char *number(const Cell &cell, char *out);
     void flushIfFull();
     std::FILE *m_out;
     char m_separator;
+    bool m_decimalComma = false;
     std::array<bool, 256> m_quoteFor{}; // the bytes that make a field need quotes
     std::string m_buffer;               // its first m_used bytes are the output not yet written
     std::size_t m_used = 0;

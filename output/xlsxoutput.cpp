@@ -1,5 +1,6 @@
 #include "xlsxoutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
@@ -72,13 +73,43 @@ void XlsxSheetWriter::text(std::uint16_t column, std::string_view value, lxw_for
           "cannot write the spreadsheet");
 }
 
+void XlsxSheetWriter::widen(std::size_t column, std::size_t characters)
+{
+    if (column >= m_widths.size()) {
+        m_widths.resize(column + 1, 0);
+    }
+    m_widths[column] = std::max(m_widths[column], characters);
+}
+
 void XlsxSheetWriter::header(std::span<const std::string_view> columns)
 {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         text(static_cast<std::uint16_t>(i), columns[i], m_workbook.bold());
+        widen(i, columns[i].size());
     }
-    worksheet_freeze_panes(m_sheet, 1, 0);
+    if (columns.size() > m_headerColumns) {
+        m_headerRow = m_row;
+        m_headerColumns = columns.size();
+    }
     ++m_row;
+}
+
+void XlsxSheetWriter::finish()
+{
+    // Wide enough for the longest cell, within reason: a long note wraps no column off the page.
+    constexpr double kNarrowest = 8;
+    constexpr double kWidest = 60;
+    for (std::size_t i = 0; i < m_widths.size(); ++i) {
+        const double width = std::clamp(static_cast<double>(m_widths[i]) + 2, kNarrowest, kWidest);
+        const auto column = static_cast<lxw_col_t>(i);
+        check(worksheet_set_column(m_sheet, column, column, width, nullptr),
+              "cannot write the spreadsheet");
+    }
+    if (m_headerColumns > 0) {
+        worksheet_freeze_panes(m_sheet, m_headerRow + 1, 0);
+    }
+    worksheet_set_landscape(m_sheet);
+    worksheet_fit_to_pages(m_sheet, 1, 0);
 }
 
 void XlsxSheetWriter::row(std::span<const Cell> cells)
@@ -94,6 +125,7 @@ void XlsxSheetWriter::row(std::span<const Cell> cells)
                   "cannot write the spreadsheet");
         } else if (cells[i].kind == Cell::Kind::Text) {
             text(column, cells[i].text);
+            widen(i, cells[i].text.size());
         }
     }
     ++m_row;
@@ -122,6 +154,7 @@ void writeJobWorkbook(const std::string &path, const job::Job &job, const job::J
         for (const std::vector<Cell> &row : table.rows) {
             inputs.row(std::span(row).first(table.inputColumns));
         }
+        inputs.finish();
     }
     // Results: the sub-task's name, then every result column; then the job's figures.
     {
@@ -153,6 +186,7 @@ void writeJobWorkbook(const std::string &path, const job::Job &job, const job::J
                                  Cell::of(job::name(result.interpretation.fiveBands)),
                                  Cell::of(std::string_view(reason))};
         results.row(jobCells);
+        results.finish();
     }
     workbook.close();
 }

@@ -7,6 +7,7 @@
 #include "table.h"
 
 #include <string>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -38,14 +39,22 @@ public:
     XlsxSheetWriter(XlsxWorkbook &workbook, const char *sheet);
     void header(std::span<const std::string_view> columns) override;
     void row(std::span<const Cell> cells) override;
-    void finish() override {}
+    // Sets the sheet up for reading and printing: each column as wide as its longest cell, the
+    // widest table's header frozen, one page wide.
+    void finish() override;
 
 private:
     void text(std::uint16_t column, std::string_view value, lxw_format *format = nullptr);
+    void widen(std::size_t column, std::size_t characters);
     XlsxWorkbook &m_workbook;
     lxw_worksheet *m_sheet;
     std::uint32_t m_row = 0;
     std::string m_buffer;
+    std::vector<std::size_t> m_widths; // characters, by column
+    // The header of the table with the most columns: a sheet may hold a small table beside
+    // the main one, and the main one's header is the one to keep in view.
+    std::uint32_t m_headerRow = 0;
+    std::size_t m_headerColumns = 0;
 };
 
 // `assess --format xlsx`: an inputs sheet, a results sheet and the job's own figures.

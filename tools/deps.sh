@@ -7,7 +7,7 @@ build=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann
        qt6-base-dev qt6-svg-dev libqt6svg6 qt6-charts-dev libqt6opengl6-dev fonts-liberation2
        xdg-utils libcli11-dev libcsv-dev libxlsxwriter-dev pkgconf)
 testing=(poppler-utils xvfb xauth cups printer-driver-cups-pdf desktop-file-utils shared-mime-info
-         libxml2-utils python3-jsonschema appstream groff-base)
+         libxml2-utils python3-jsonschema python3-openpyxl appstream groff-base)
 # CI's fuzzers need clang with libFuzzer; the benchmark script times with hyperfine and time.
 proving=(clang libclang-rt-14-dev hyperfine time)
 # The format and static-analysis gates.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -216,6 +217,16 @@ TEST(Batch, TheEngineWordsInTheResultsNeedNoQuotes)
     for (int band = 0; band <= static_cast<int>(job::Band5::NotComputable); ++band) {
         words.push_back(job::name(static_cast<job::Band5>(band)));
     }
+    for (const auto units : {job::Units::Metric, job::Units::Us}) {
+        words.push_back(job::name(units));
+    }
+    for (const auto duration :
+         {job::Duration::Short, job::Duration::Moderate, job::Duration::Long}) {
+        words.push_back(job::name(duration));
+    }
+    for (const auto rule : {job::FrequencyRule::NextRow, job::FrequencyRule::Interpolate}) {
+        words.push_back(job::name(rule));
+    }
     for (const std::string_view word : words) {
         EXPECT_FALSE(word.empty());
         EXPECT_EQ(word.find_first_of(",;\"\r\n"), std::string_view::npos) << word;
@@ -272,6 +283,41 @@ TEST(Batch, BadRowsNameTheFieldAndTheRestIsEvaluated)
     EXPECT_EQ(cli::summaryText(out.summary), "2 rows evaluated, 11 with errors");
 }
 
+// Survey exports pad the end with rows of empty cells, and files joined together repeat their
+// header: neither is a task or an error.
+TEST(Batch, EmptyRowsAndRepeatedHeadersAreSkippedAndCounted)
+{
+    const std::string good = "good,12,1,short,40,50,30,fair,50,,,,,,\n";
+    const std::string header = kHeader.substr(0, kHeader.size() - 1);
+    const Output out
+        = run(kHeader + good + ",,,,,,,,,,,,,,\n" + " , ,,,,,,,,,,,,,\n" + kHeader + good
+              + "\"name\", weight ,frequency,duration,h,v,a,coupling,distance,"
+                "dest_h,dest_v,dest_a,dest_coupling,significant_control,site\n"
+              + header + ",x\n" + ",,,,,,,,,,,,,,\n");
+    // The header with one more cell is not a repeat: it is a row with an error.
+    ASSERT_EQ(out.rows.size(), 3U) << out.text;
+    EXPECT_EQ(out.rows[0].at("error"), "");
+    EXPECT_EQ(out.rows[1].at("error"), "");
+    EXPECT_NE(out.rows[2].at("error"), "");
+    EXPECT_EQ(out.summary.rows, 3);
+    EXPECT_EQ(out.summary.errors, 1);
+    EXPECT_EQ(out.summary.emptyRows, 3);
+    EXPECT_EQ(out.summary.headerRows, 2);
+    EXPECT_EQ(out.summary.firstHeaderRow, 5);
+    EXPECT_EQ(cli::summaryText(out.summary),
+              "2 rows evaluated, 1 with errors, 3 empty rows skipped, 2 repeated header rows "
+              "skipped (the first at row 5)");
+
+    BatchSummary one;
+    one.rows = 1;
+    one.emptyRows = 1;
+    one.headerRows = 1;
+    one.firstHeaderRow = 1234;
+    EXPECT_EQ(cli::summaryText(one),
+              "1 row evaluated, 0 with errors, 1 empty row skipped, 1 repeated header row "
+              "skipped (row 1,234)");
+}
+
 TEST(Batch, NotComputableIsAWarningNotAnError)
 {
     // 16 lifts/min is beyond the frequency table: FM 0, RWL 0, LI undefined.
@@ -300,7 +346,85 @@ TEST(Batch, SemicolonFilesTakeDecimalCommasAndKeepTheirSeparator)
     EXPECT_EQ(out.summary.errors, 0);
     EXPECT_EQ(out.text.substr(0, out.text.find('\n')).find(','), std::string::npos)
         << "the output keeps ';'";
-    EXPECT_NE(out.text.find(";40;50;30;Fair;50;0.625;"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find(";40;50;30;Fair;50;0,625;"), std::string::npos) << out.text;
+}
+
+// The batch's whole output through the writer `make` builds on the output stream.
+template<typename Make>
+std::string runThrough(const std::string &input, const BatchOptions &options, Make make)
+{
+    std::FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "rb");
+    char *data = nullptr;
+    std::size_t size = 0;
+    std::FILE *out = open_memstream(&data, &size);
+    {
+        auto writer = make(out);
+        cli::runBatch(in, options, writer);
+    }
+    std::fclose(in);
+    std::fclose(out);
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
+// A spreadsheet with German settings reads a number only in its own decimal style: every number
+// cell of a semicolon file, results too, keeps the input's decimal comma unless told otherwise.
+TEST(Batch, NumbersKeepTheInputsDecimalMarkOrTheOneAskedFor)
+{
+    BatchOptions options;
+    options.duration = job::Duration::Short;
+    const std::string semicolons = "name;weight;frequency;h;v;a;coupling;distance\n"
+                                   "worked;12,50;0,5;40;50;30;fair;50\n";
+    const auto csv = [](std::FILE *out) { return output::CsvWriter(out, ','); };
+    std::string text = runThrough(semicolons, options, csv);
+    EXPECT_NE(text.find("\nworked;12,50;0,5;40;50;30;fair;50;0,625;"), std::string::npos) << text;
+    EXPECT_EQ(text.find('.'), std::string::npos) << text;
+
+    options.decimalComma = false;
+    text = runThrough(semicolons, options, csv);
+    EXPECT_NE(text.find("\nworked;12.5;0.5;40;50;30;fair;50;0.625;"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('\n')).find(','), std::string::npos) << text;
+
+    // Commas asked for where commas separate the cells: each such number is quoted.
+    options.decimalComma = true;
+    text = runThrough("name,weight,frequency,h,v,a,coupling,distance\n"
+                      "worked,12.5,0.5,40,50,30,fair,50\n",
+                      options,
+                      csv);
+    EXPECT_NE(text.find("\nworked,\"12,5\",\"0,5\",40,50,30,fair,50,\"0,625\","), std::string::npos)
+        << text;
+    EXPECT_EQ(records(text).at(1).size(), records(text).at(0).size());
+}
+
+// JSON gives the input's number cells as numbers, what is absent as null, and an empty warning
+// as null rather than "".
+TEST(Batch, JsonTakesInputNumbersAsNumbersAndAbsentCellsAsNull)
+{
+    BatchOptions options;
+    options.duration = job::Duration::Short;
+    const std::string text = runThrough("name;weight;frequency;h;v;a;coupling;distance;dest_h\n"
+                                        "worked;12,5;0,5;40;50;30;fair;50;\n"
+                                        "bad;heavy;1;40;50;30;fair;50;\n",
+                                        options,
+                                        [](std::FILE *out) { return output::JsonRowsWriter(out); });
+    const auto rows = nlohmann::json::parse(text);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[0]["weight"], 12.5);
+    EXPECT_EQ(rows[0]["frequency"], 0.5);
+    EXPECT_EQ(rows[0]["h"], 40);
+    EXPECT_TRUE(rows[0]["dest_h"].is_null());
+    EXPECT_TRUE(rows[0]["dest_li"].is_null());
+    EXPECT_TRUE(rows[0]["warnings"].is_null()) << text;
+    EXPECT_TRUE(rows[0]["error"].is_null());
+    // The settings the row was evaluated with: --duration for a row without its own cell.
+    EXPECT_EQ(rows[0]["units_used"], "metric");
+    EXPECT_EQ(rows[0]["duration_used"], "short");
+    EXPECT_EQ(rows[0]["frequency_rule"], "next-row");
+    // A bad row keeps what it could read as numbers, and its bad cell as it was typed.
+    EXPECT_EQ(rows[1]["weight"], "heavy");
+    EXPECT_EQ(rows[1]["frequency"], 1);
+    EXPECT_TRUE(rows[1]["error"].is_string());
 }
 
 TEST(Batch, HeaderProblemsStopBeforeAnythingIsWritten)

@@ -348,6 +348,24 @@ TEST_F(CliTest, SpreadsheetToStdoutFollowsNoPlantedName)
     EXPECT_EQ(read(m_dir / "victim"), "precious");
 }
 
+// The spreadsheets as openpyxl reads them: numbers as numbers, columns as wide as their
+// names, the sub-tasks' header frozen, one page wide.
+TEST_F(CliTest, SpreadsheetsAreSetUpForReadingAndPrinting)
+{
+    write("tasks.csv", kTasks);
+    ASSERT_EQ(run("batch tasks.csv -o batch.xlsx").status, 0);
+    const std::string check = "/usr/bin/python3 '" SARKELO_SOURCE_DIR "/tests/cli/xlsx_check.py' ";
+    Result r = shell(check + "batch batch.xlsx");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+    ASSERT_EQ(
+        run("assess '" SARKELO_SOURCE_DIR "/cli/examples/palletising.sarkelo-job' -o job.xlsx")
+            .status,
+        0);
+    r = shell(check + "assess job.xlsx");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
 {
     write("tasks.csv", kTasks);
@@ -364,6 +382,15 @@ TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
     const std::string results = read(m_dir / "results.csv");
     EXPECT_NE(results.find("v: \"\"fifty\"\" is not a number"), std::string::npos) << results;
 
+    // A survey export's trailing empty rows are no error: the exit status stays 0.
+    write("padded.csv", kTasks + ",,,,,,,,,,,,\n,,,,,,,,,,,,\n");
+    r = run("batch padded.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
+    EXPECT_NE(r.err.find("2 rows evaluated, 0 with errors, 2 empty rows skipped"),
+              std::string::npos)
+        << r.err;
+
     // A header without a required column stops the run; the earlier result stays.
     write("nocolumn.csv", "name,weight\nx,1\n");
     r = run("batch nocolumn.csv -o results.csv");
@@ -378,7 +405,7 @@ TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
     for ([[maybe_unused]] const auto &entry : fs::directory_iterator(m_dir)) {
         ++files;
     }
-    EXPECT_EQ(files, 6) << "no temporary file is left behind";
+    EXPECT_EQ(files, 7) << "no temporary file is left behind";
 
     r = run("batch - --format json < tasks.csv");
     ASSERT_EQ(r.status, 0) << r.err;
