@@ -535,7 +535,8 @@ TEST_F(JobWindowTest, ChangingUnitsAsksWhetherToConvert)
     units->setCurrentIndex(1);
     Q_EMIT units->activated(1);
     EXPECT_EQ(prompts.asked.size(), 3);
-    EXPECT_EQ(parseNumber(window->document()->draft().rows[0].cells[ColOriginH]), 30 / 2.54);
+    EXPECT_NEAR(
+        *parseNumber(window->document()->draft().rows[0].cells[ColOriginH]), 30 / 2.54, 1e-12);
     EXPECT_TRUE(window->model()
                     ->headerData(ColOriginH, Qt::Horizontal, Qt::DisplayRole)
                     .toString()
