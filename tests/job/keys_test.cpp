@@ -140,6 +140,24 @@ TEST_F(KeysTest, EveryDocumentedKeyTriggersItsActionAndTheMenuShowsIt)
     }
 }
 
+// A sub-task added from the keyboard is where typing goes on, alone: the cell left behind is
+// neither current nor highlighted.
+TEST_F(KeysTest, CtrlInsertLeavesOnlyTheNewRowsCellSelected)
+{
+    auto *table = window->findChild<QTableView *>(QStringLiteral("taskTable"));
+    ASSERT_NE(table, nullptr);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Insert, Qt::ControlModifier);
+    table->setCurrentIndex(table->model()->index(0, 3));
+    QTest::keyClick(table, Qt::Key_Insert, Qt::ControlModifier);
+    const QModelIndex current = table->currentIndex();
+    EXPECT_EQ(current.row(), 1);
+    EXPECT_EQ(current.column(), 0) << "typing starts at the new sub-task's name";
+    const QModelIndexList selected = table->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front(), current);
+}
+
 // The Alt key of a text, or nothing.
 QString altKey(const QString &text)
 {

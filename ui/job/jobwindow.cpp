@@ -117,9 +117,12 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     connect(m_document, &JobDocument::modificationChanged, this, [this] { refreshTitle(); });
     connect(m_document, &JobDocument::focusRequested, this, [this](int row, int column) {
         const QModelIndex current = m_table->currentIndex();
-        m_table->setCurrentIndex(
+        // Only the focused cell stays selected: the view's own setCurrentIndex would read the
+        // Ctrl still held for Ctrl+Insert as a wish to add it to the selection.
+        m_table->selectionModel()->setCurrentIndex(
             m_model->index(std::min(row, m_model->rowCount() - 1),
-                           column >= 0 ? column : std::max(current.column(), 0)));
+                           column >= 0 ? column : std::max(current.column(), 0)),
+            QItemSelectionModel::ClearAndSelect);
     });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         refreshStatus();
