@@ -170,6 +170,11 @@ JobActions addJobActions(QMainWindow *window, QUndoStack *undo)
                                QKeySequence(Qt::Key_F1),
                                QKeySequence::HelpContents);
 
+    actions.help.fullManual
+        = make(window, QStringLiteral("actFullManual"), QStringLiteral("&Complete Sarkelo Manual"));
+    actions.help.about
+        = make(window, QStringLiteral("actAbout"), QStringLiteral("&About Sarkelo Job Analysis"));
+
     QMenuBar *bar = window->menuBar();
     QMenu *fileMenu = addMenu(bar, QStringLiteral("&File"), QStringLiteral("mnuFile"));
     fileMenu->addAction(file.newJob);
@@ -195,8 +200,10 @@ JobActions addJobActions(QMainWindow *window, QUndoStack *undo)
 
     addMenu(bar, QStringLiteral("&Sub-tasks"), QStringLiteral("mnuTasks"))
         ->addActions({tasks.add, tasks.duplicate, tasks.remove, tasks.moveUp, tasks.moveDown});
-    addMenu(bar, QStringLiteral("&Help"), QStringLiteral("mnuHelp"))
-        ->addAction(actions.help.manual);
+    QMenu *helpMenu = addMenu(bar, QStringLiteral("&Help"), QStringLiteral("mnuHelp"));
+    helpMenu->addActions({actions.help.manual, actions.help.fullManual});
+    helpMenu->addSeparator();
+    helpMenu->addAction(actions.help.about);
 
     QToolBar *toolBar = window->addToolBar(QStringLiteral("Main"));
     toolBar->setObjectName(QStringLiteral("mainToolBar"));

@@ -134,6 +134,15 @@ public:
         box.exec();
     }
 
+    void showAbout(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("aboutBox"));
+        box.setIconPixmap(parent->windowIcon().pixmap(64, 64));
+        giveAltKeys(box);
+        box.exec();
+    }
+
     QString openFileName(QWidget *parent, const QString &directory) override
     {
         return QFileDialog::getOpenFileName(
