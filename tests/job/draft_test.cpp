@@ -185,14 +185,29 @@ TEST(DraftUnits, ConversionKeepsEveryDigitAndLeavesAnglesAndTexts)
     draft.rows[1].cells[ColOriginH] = QStringLiteral("forty");
     const Draft us = convertUnits(draft, job::Units::Us);
     EXPECT_EQ(us.fields.units, job::Units::Us);
-    EXPECT_EQ(parseNumber(us.rows[0].cells[ColOriginH]), 30.0 / 2.54);
-    EXPECT_EQ(parseNumber(us.rows[0].cells[ColWeight]), 12.0 / 0.45359237);
+    EXPECT_NEAR(*parseNumber(us.rows[0].cells[ColOriginH]), 30.0 / 2.54, 1e-12);
+    EXPECT_NEAR(*parseNumber(us.rows[0].cells[ColWeight]), 12.0 / 0.45359237, 1e-12);
     EXPECT_EQ(us.rows[0].cells[ColDestA], QStringLiteral("30"));
     EXPECT_EQ(us.rows[0].cells[ColFrequency], QStringLiteral("2"));
     EXPECT_EQ(us.rows[1].cells[ColOriginH], QStringLiteral("forty"));
     EXPECT_EQ(us.rows[0].cells[ColMaxWeight], QString());
     const Draft back = convertUnits(us, job::Units::Metric);
-    EXPECT_NEAR(*parseNumber(back.rows[0].cells[ColOriginV]), 70.0, 1e-12);
+    EXPECT_EQ(back.rows[0].cells[ColOriginV], QStringLiteral("70")) << "there and back is exact";
+    EXPECT_EQ(back.rows[0].cells[ColWeight], QStringLiteral("12"));
+}
+
+// A converted number shows its decimal value, never the noise of its binary form.
+TEST(DraftUnits, ConvertedNumbersReadCleanly)
+{
+    Draft draft;
+    draft.fields.units = job::Units::Us;
+    TaskRow row;
+    row.cells[ColWeight] = QStringLiteral("6");
+    row.cells[ColOriginH] = QStringLiteral("10");
+    draft.rows.push_back(row);
+    const Draft metric = convertUnits(draft, job::Units::Metric);
+    EXPECT_EQ(metric.rows[0].cells[ColWeight], QStringLiteral("2.72155422"));
+    EXPECT_EQ(metric.rows[0].cells[ColOriginH], QStringLiteral("25.4"));
 }
 
 TEST(DraftRecovery, TheCopyKeepsInvalidCellsExactly)

@@ -5,6 +5,7 @@
 #include "jobexport.h"
 #include "jobfile.h"
 #include "jobreport.h"
+#include "modcommon.h"
 #include "qtgtest.h"
 #include "recordingdesktop.h"
 #include "recordingprompts.h"
@@ -535,7 +536,8 @@ TEST_F(JobWindowTest, ChangingUnitsAsksWhetherToConvert)
     units->setCurrentIndex(1);
     Q_EMIT units->activated(1);
     EXPECT_EQ(prompts.asked.size(), 3);
-    EXPECT_EQ(parseNumber(window->document()->draft().rows[0].cells[ColOriginH]), 30 / 2.54);
+    EXPECT_NEAR(
+        *parseNumber(window->document()->draft().rows[0].cells[ColOriginH]), 30 / 2.54, 1e-12);
     EXPECT_TRUE(window->model()
                     ->headerData(ColOriginH, Qt::Horizontal, Qt::DisplayRole)
                     .toString()
@@ -692,6 +694,25 @@ TEST_F(JobWindowTest, F1OpensTheManualsChapterOnTheJobWindow)
         << chapter.left(400).toStdString();
     EXPECT_TRUE(chapter.contains(QStringLiteral("What to change")));
     EXPECT_FALSE(chapter.contains(QStringLiteral("The six factor pages")));
+}
+
+// The Help menu also opens the whole manual and tells which program and version this is.
+TEST_F(JobWindowTest, HelpOpensTheWholeManualAndAnAboutBox)
+{
+    RecordingDesktop recording;
+    setDesktop(&recording);
+    window->findChild<QAction *>(QStringLiteral("actFullManual"))->trigger();
+    setDesktop(nullptr);
+    ASSERT_EQ(recording.documents.size(), 1);
+    EXPECT_EQ(recording.documents[0],
+              QCoreApplication::applicationDirPath() + QStringLiteral("/Sarkelo.pdf"));
+
+    window->findChild<QAction *>(QStringLiteral("actAbout"))->trigger();
+    ASSERT_EQ(prompts.about.size(), 1);
+    EXPECT_TRUE(prompts.about[0].startsWith(QStringLiteral("About Sarkelo Job Analysis\n")));
+    EXPECT_TRUE(
+        prompts.about[0].contains(QStringLiteral("Sarkelo Job Analysis ") + GetVersionText()))
+        << prompts.about[0].toStdString();
 }
 
 QString pdfText(const QString &path)

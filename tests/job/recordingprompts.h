@@ -38,6 +38,10 @@ public:
     {
         errors.append(title + u'\n' + text);
     }
+    void showAbout(QWidget *, const QString &title, const QString &text) override
+    {
+        about.append(title + u'\n' + text);
+    }
     QString openFileName(QWidget *, const QString &) override { return openPath; }
     QString saveFileName(QWidget *, const QString &, const QString &) override { return savePath; }
     // Prints to `printPath` as PDF, as if the user chose a printer that writes files.
@@ -60,6 +64,7 @@ public:
 
     QStringList asked;
     QStringList errors;
+    QStringList about;
     SaveAnswer saveAnswer = SaveAnswer::Cancel;
     UnitsAnswer unitsAnswer = UnitsAnswer::Cancel;
     RestoreAnswer restoreAnswer = RestoreAnswer::Later;

@@ -404,6 +404,26 @@ Draft draftFromJob(const job::Job &job)
     return draft;
 }
 
+namespace {
+
+// The fewest digits that hold a converted value to one part in 10^13, far finer than anything
+// measured: 6 lb shows as 2.72155422 kg, not as the 2.7215542200000002 of the product's binary
+// form, and a conversion there and back gives the number typed.
+QString convertedText(double value)
+{
+    constexpr double kTolerance = 1e-13;
+    constexpr int kMostDigits = 15;
+    for (int digits = 1; digits <= kMostDigits; ++digits) {
+        const double rounded = QString::number(value, 'g', digits).toDouble();
+        if (std::abs(rounded - value) <= kTolerance * std::abs(value)) {
+            return numberText(rounded);
+        }
+    }
+    return numberText(value);
+}
+
+} // namespace
+
 Draft convertUnits(const Draft &draft, job::Units to)
 {
     Draft converted = draft;
@@ -425,7 +445,7 @@ Draft convertUnits(const Draft &draft, job::Units to)
                 continue;
             }
             const double factor = length ? kCentimetresPerInch : kKilogramsPerPound;
-            cell = numberText(toUs ? *value / factor : *value * factor);
+            cell = convertedText(toUs ? *value / factor : *value * factor);
         }
     }
     return converted;

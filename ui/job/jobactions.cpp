@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QToolBar>
@@ -13,15 +14,58 @@
 namespace sarkelo::jobwin {
 namespace {
 
+// Every key the manual's key table documents. A platform theme's standard binding that is
+// one of these belongs to the action the manual gives it, never to a second action: under a
+// Windows key scheme Copy would also take Ctrl+Insert, which adds a sub-task here.
+const QList<QKeySequence> &documentedKeys()
+{
+    static const QList<QKeySequence> keys{
+        QKeySequence(Qt::CTRL | Qt::Key_N),
+        QKeySequence(Qt::CTRL | Qt::Key_O),
+        QKeySequence(Qt::CTRL | Qt::Key_S),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        QKeySequence(Qt::CTRL | Qt::Key_Z),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+        QKeySequence(Qt::CTRL | Qt::Key_C),
+        QKeySequence(Qt::CTRL | Qt::Key_X),
+        QKeySequence(Qt::CTRL | Qt::Key_V),
+        QKeySequence(Qt::CTRL | Qt::Key_Insert),
+        QKeySequence(Qt::CTRL | Qt::Key_D),
+        QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        QKeySequence(Qt::ALT | Qt::Key_Up),
+        QKeySequence(Qt::ALT | Qt::Key_Down),
+        QKeySequence(Qt::CTRL | Qt::Key_P),
+        QKeySequence(Qt::Key_F1),
+        QKeySequence(Qt::CTRL | Qt::Key_Q),
+    };
+    return keys;
+}
+
+// The documented key first, so that the menu shows it whatever the platform theme, then the
+// theme's own keys for the same command, so that the desktop's habits work as well.
+void setKeys(QAction *action, const QKeySequence &documented, QKeySequence::StandardKey standard)
+{
+    QList<QKeySequence> keys{documented};
+    if (standard != QKeySequence::UnknownKey) {
+        for (const QKeySequence &key : QKeySequence::keyBindings(standard)) {
+            if (!documentedKeys().contains(key)) {
+                keys.append(key);
+            }
+        }
+    }
+    action->setShortcuts(keys);
+}
+
 QAction *make(QMainWindow *window,
               const QString &name,
               const QString &text,
-              const QKeySequence &keys = {})
+              const QKeySequence &keys = {},
+              QKeySequence::StandardKey standard = QKeySequence::UnknownKey)
 {
     auto *action = new QAction(text, window);
     action->setObjectName(name);
     if (!keys.isEmpty()) {
-        action->setShortcut(keys);
+        setKeys(action, keys, standard);
     }
     return action;
 }
@@ -39,36 +83,65 @@ JobActions addJobActions(QMainWindow *window, QUndoStack *undo)
 {
     JobActions actions;
     JobActions::File &file = actions.file;
-    file.newJob = make(window, QStringLiteral("actNew"), QStringLiteral("&New"), QKeySequence::New);
-    file.open
-        = make(window, QStringLiteral("actOpen"), QStringLiteral("&Open…"), QKeySequence::Open);
-    file.save
-        = make(window, QStringLiteral("actSave"), QStringLiteral("&Save"), QKeySequence::Save);
-    file.saveAs = make(
-        window, QStringLiteral("actSaveAs"), QStringLiteral("Save &As…"), QKeySequence::SaveAs);
+    file.newJob = make(window,
+                       QStringLiteral("actNew"),
+                       QStringLiteral("&New"),
+                       QKeySequence(Qt::CTRL | Qt::Key_N),
+                       QKeySequence::New);
+    file.open = make(window,
+                     QStringLiteral("actOpen"),
+                     QStringLiteral("&Open…"),
+                     QKeySequence(Qt::CTRL | Qt::Key_O),
+                     QKeySequence::Open);
+    file.save = make(window,
+                     QStringLiteral("actSave"),
+                     QStringLiteral("&Save"),
+                     QKeySequence(Qt::CTRL | Qt::Key_S),
+                     QKeySequence::Save);
+    file.saveAs = make(window,
+                       QStringLiteral("actSaveAs"),
+                       QStringLiteral("Save &As…"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                       QKeySequence::SaveAs);
     file.exportPdf = make(window, QStringLiteral("actExportPdf"), QStringLiteral("PDF &Report…"));
     file.exportCsv = make(window, QStringLiteral("actExportCsv"), QStringLiteral("&CSV…"));
     file.exportXlsx
         = make(window, QStringLiteral("actExportXlsx"), QStringLiteral("&Spreadsheet (XLSX)…"));
-    file.print
-        = make(window, QStringLiteral("actPrint"), QStringLiteral("&Print…"), QKeySequence::Print);
+    file.print = make(window,
+                      QStringLiteral("actPrint"),
+                      QStringLiteral("&Print…"),
+                      QKeySequence(Qt::CTRL | Qt::Key_P),
+                      QKeySequence::Print);
     file.preview
         = make(window, QStringLiteral("actPrintPreview"), QStringLiteral("Print Pre&view…"));
-    file.quit
-        = make(window, QStringLiteral("actQuit"), QStringLiteral("&Quit"), QKeySequence::Quit);
+    file.quit = make(window,
+                     QStringLiteral("actQuit"),
+                     QStringLiteral("&Quit"),
+                     QKeySequence(Qt::CTRL | Qt::Key_Q),
+                     QKeySequence::Quit);
 
     JobActions::Edit &edit = actions.edit;
     edit.undo = undo->createUndoAction(window, QStringLiteral("&Undo"));
     edit.undo->setObjectName(QStringLiteral("actUndo"));
-    edit.undo->setShortcut(QKeySequence::Undo);
+    setKeys(edit.undo, QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence::Undo);
     edit.redo = undo->createRedoAction(window, QStringLiteral("&Redo"));
     edit.redo->setObjectName(QStringLiteral("actRedo"));
-    edit.redo->setShortcut(QKeySequence::Redo);
-    edit.cut = make(window, QStringLiteral("actCut"), QStringLiteral("Cu&t"), QKeySequence::Cut);
-    edit.copy
-        = make(window, QStringLiteral("actCopy"), QStringLiteral("&Copy"), QKeySequence::Copy);
-    edit.paste
-        = make(window, QStringLiteral("actPaste"), QStringLiteral("&Paste"), QKeySequence::Paste);
+    setKeys(edit.redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo);
+    edit.cut = make(window,
+                    QStringLiteral("actCut"),
+                    QStringLiteral("Cu&t"),
+                    QKeySequence(Qt::CTRL | Qt::Key_X),
+                    QKeySequence::Cut);
+    edit.copy = make(window,
+                     QStringLiteral("actCopy"),
+                     QStringLiteral("&Copy"),
+                     QKeySequence(Qt::CTRL | Qt::Key_C),
+                     QKeySequence::Copy);
+    edit.paste = make(window,
+                      QStringLiteral("actPaste"),
+                      QStringLiteral("&Paste"),
+                      QKeySequence(Qt::CTRL | Qt::Key_V),
+                      QKeySequence::Paste);
 
     JobActions::Tasks &tasks = actions.tasks;
     tasks.add = make(window,
@@ -94,7 +167,13 @@ JobActions addJobActions(QMainWindow *window, QUndoStack *undo)
     actions.help.manual = make(window,
                                QStringLiteral("actManual"),
                                QStringLiteral("Job Analysis &Manual"),
+                               QKeySequence(Qt::Key_F1),
                                QKeySequence::HelpContents);
+
+    actions.help.fullManual
+        = make(window, QStringLiteral("actFullManual"), QStringLiteral("&Complete Sarkelo Manual"));
+    actions.help.about
+        = make(window, QStringLiteral("actAbout"), QStringLiteral("&About Sarkelo Job Analysis"));
 
     QMenuBar *bar = window->menuBar();
     QMenu *fileMenu = addMenu(bar, QStringLiteral("&File"), QStringLiteral("mnuFile"));
@@ -121,8 +200,10 @@ JobActions addJobActions(QMainWindow *window, QUndoStack *undo)
 
     addMenu(bar, QStringLiteral("&Sub-tasks"), QStringLiteral("mnuTasks"))
         ->addActions({tasks.add, tasks.duplicate, tasks.remove, tasks.moveUp, tasks.moveDown});
-    addMenu(bar, QStringLiteral("&Help"), QStringLiteral("mnuHelp"))
-        ->addAction(actions.help.manual);
+    QMenu *helpMenu = addMenu(bar, QStringLiteral("&Help"), QStringLiteral("mnuHelp"));
+    helpMenu->addActions({actions.help.manual, actions.help.fullManual});
+    helpMenu->addSeparator();
+    helpMenu->addAction(actions.help.about);
 
     QToolBar *toolBar = window->addToolBar(QStringLiteral("Main"));
     toolBar->setObjectName(QStringLiteral("mainToolBar"));

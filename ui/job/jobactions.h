@@ -44,7 +44,9 @@ struct JobActions
     } tasks;
     struct Help
     {
-        QAction *manual = nullptr;
+        QAction *manual = nullptr;     // this window's chapter
+        QAction *fullManual = nullptr; // the whole manual, the calculator's chapters included
+        QAction *about = nullptr;
     } help;
 };
 

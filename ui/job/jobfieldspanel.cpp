@@ -76,13 +76,13 @@ JobFieldsPanel::JobFieldsPanel(JobDocument *document, QWidget *parent)
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 12);
 
     auto *left = new QFormLayout;
-    left->addRow(QStringLiteral("&Title:"), m_title);
+    left->addRow(QStringLiteral("Tit&le:"), m_title);
     left->addRow(QStringLiteral("A&nalyst:"), m_analyst);
-    left->addRow(QStringLiteral("Da&te:"), m_date);
+    left->addRow(QStringLiteral("&Date:"), m_date);
     auto *middle = new QFormLayout;
     middle->addRow(QStringLiteral("&Units:"), m_units);
-    middle->addRow(QStringLiteral("D&uration:"), m_duration);
-    middle->addRow(QStringLiteral("&Frequency rule:"), m_rule);
+    middle->addRow(QStringLiteral("Durat&ion:"), m_duration);
+    middle->addRow(QStringLiteral("Fre&quency rule:"), m_rule);
     auto *right = new QFormLayout;
     right->addRow(QStringLiteral("N&otes:"), m_notes);
     auto *layout = new QHBoxLayout(this);

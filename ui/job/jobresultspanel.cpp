@@ -60,7 +60,7 @@ JobResultsPanel::JobResultsPanel(JobDocument *document, QWidget *parent)
     m_tabs->addTab(m_results, QStringLiteral("&Results"));
     setNames(m_chart, QStringLiteral("jobChart"), QStringLiteral("Chart of the lifting indices"));
     m_chart->viewport()->setAccessibleName(m_chart->accessibleName());
-    m_tabs->addTab(m_chart, QStringLiteral("C&hart"));
+    m_tabs->addTab(m_chart, QStringLiteral("&Chart"));
     m_whatIf->setAccessibleName(QStringLiteral("What to change"));
     m_tabs->addTab(m_whatIf, QStringLiteral("&What to Change"));
     // The chart is drawn when it is looked at: typing stays quick, and so does start-up.

@@ -117,9 +117,12 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     connect(m_document, &JobDocument::modificationChanged, this, [this] { refreshTitle(); });
     connect(m_document, &JobDocument::focusRequested, this, [this](int row, int column) {
         const QModelIndex current = m_table->currentIndex();
-        m_table->setCurrentIndex(
+        // Only the focused cell stays selected: the view's own setCurrentIndex would read the
+        // Ctrl still held for Ctrl+Insert as a wish to add it to the selection.
+        m_table->selectionModel()->setCurrentIndex(
             m_model->index(std::min(row, m_model->rowCount() - 1),
-                           column >= 0 ? column : std::max(current.column(), 0)));
+                           column >= 0 ? column : std::max(current.column(), 0)),
+            QItemSelectionModel::ClearAndSelect);
     });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         refreshStatus();
@@ -197,7 +200,22 @@ void JobWindow::connectActions()
     connect(tasks.moveDown, &QAction::triggered, this, [this] {
         m_model->moveRows(m_table->selectedRows(), 1);
     });
-    connect(m_actions.help.manual, &QAction::triggered, this, &JobWindow::openManual);
+    connect(m_actions.help.manual, &QAction::triggered, this, [this] {
+        openManual(QStringLiteral("SarkeloJobAnalysis.pdf"));
+    });
+    connect(m_actions.help.fullManual, &QAction::triggered, this, [this] {
+        openManual(QStringLiteral("Sarkelo.pdf"));
+    });
+    connect(m_actions.help.about, &QAction::triggered, this, [this] {
+        prompts().showAbout(
+            this,
+            QStringLiteral("About Sarkelo Job Analysis"),
+            QStringLiteral(
+                "Sarkelo Job Analysis %1\n\nWhole lifting jobs by the revised NIOSH "
+                "lifting equation (1991): the lifting index of each sub-task at both "
+                "ends, the composite lifting index of the job, and what to change.\n\n%2")
+                .arg(GetVersionText(), QLatin1String(kWebAddress)));
+    });
 }
 
 void JobWindow::refresh()
@@ -387,18 +405,17 @@ void JobWindow::restore(const RecoveredWork &work)
     Recovery::discard(work);
 }
 
-void JobWindow::openManual()
+void JobWindow::openManual(const QString &fileName)
 {
-    // The chapter on this window, typeset on its own beside the program and the whole manual.
-    const QString chapter = ProgramDirectory() + QStringLiteral("/SarkeloJobAnalysis.pdf");
-    desktop().openDocument(chapter, this, [this](bool opened) {
-        if (!opened) {
-            prompts().showError(this,
-                                QStringLiteral("Sarkelo Job Analysis"),
-                                QStringLiteral("Could not open the manual's chapter, "
-                                               "SarkeloJobAnalysis.pdf."));
-        }
-    });
+    // The chapter on this window is typeset on its own beside the program and the whole manual.
+    desktop().openDocument(
+        ProgramDirectory() + u'/' + fileName, this, [this, fileName](bool opened) {
+            if (!opened) {
+                prompts().showError(this,
+                                    QStringLiteral("Sarkelo Job Analysis"),
+                                    QStringLiteral("Could not open the manual, %1.").arg(fileName));
+            }
+        });
 }
 
 bool JobWindow::exportTo(ExportFormat format)

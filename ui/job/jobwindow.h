@@ -85,7 +85,7 @@ private:
     void refreshStatus();
     bool writeTo(const QString &path);
     void showDiskState(DiskState state);
-    void openManual();
+    void openManual(const QString &fileName);
 
     JobDocument *m_document = nullptr;
     Recovery *m_recovery = nullptr;

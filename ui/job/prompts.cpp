@@ -7,8 +7,27 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <utility>
+
 namespace sarkelo::jobwin {
 namespace {
+
+// Qt's standard buttons come without Alt keys on most platform themes; a question answered from
+// the keyboard needs them.
+void giveAltKeys(QMessageBox &box)
+{
+    const std::pair<QMessageBox::StandardButton, QString> texts[]{
+        {QMessageBox::Save, QStringLiteral("&Save")},
+        {QMessageBox::Discard, QStringLiteral("&Discard")},
+        {QMessageBox::Cancel, QStringLiteral("&Cancel")},
+        {QMessageBox::Ok, QStringLiteral("&OK")},
+    };
+    for (const auto &[button, text] : texts) {
+        if (QAbstractButton *shown = box.button(button)) {
+            shown->setText(text);
+        }
+    }
+}
 
 class DialogPrompts final : public Prompts
 {
@@ -24,6 +43,7 @@ public:
         box.setObjectName(QStringLiteral("saveQuestion"));
         box.setInformativeText(QStringLiteral("Changes that are not saved will be lost."));
         box.setDefaultButton(QMessageBox::Save);
+        giveAltKeys(box);
         switch (box.exec()) {
         case QMessageBox::Save:
             return SaveAnswer::Save;
@@ -46,9 +66,10 @@ public:
             QStringLiteral("Convert the weights and lengths entered, or keep the numbers as "
                            "they are and read them in the new units?"));
         QPushButton *convert
-            = box.addButton(QStringLiteral("&Convert values"), QMessageBox::AcceptRole);
+            = box.addButton(QStringLiteral("Con&vert values"), QMessageBox::AcceptRole);
         QPushButton *keep = box.addButton(QStringLiteral("&Keep numbers"), QMessageBox::ActionRole);
         box.setDefaultButton(convert);
+        giveAltKeys(box);
         box.exec();
         if (box.clickedButton() == convert) {
             return UnitsAnswer::Convert;
@@ -77,6 +98,7 @@ public:
             = box.addButton(deleted ? QStringLiteral("&Save Again") : QStringLiteral("&Overwrite"),
                             QMessageBox::DestructiveRole);
         box.setDefaultButton(QMessageBox::Cancel);
+        giveAltKeys(box);
         box.exec();
         return box.clickedButton() == overwrite ? OverwriteAnswer::Overwrite
                                                 : OverwriteAnswer::Cancel;
@@ -108,6 +130,16 @@ public:
     {
         QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
         box.setObjectName(QStringLiteral("errorMessage"));
+        giveAltKeys(box);
+        box.exec();
+    }
+
+    void showAbout(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("aboutBox"));
+        box.setIconPixmap(parent->windowIcon().pixmap(64, 64));
+        giveAltKeys(box);
         box.exec();
     }
 

@@ -47,6 +47,7 @@ public:
     // saved it: overwrite it with this window's job, or keep it and go back.
     virtual OverwriteAnswer askOverwrite(QWidget *parent, const QString &jobName, bool deleted) = 0;
     virtual void showError(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void showAbout(QWidget *parent, const QString &title, const QString &text) = 0;
     // Empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &directory) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &suggestion, const QString &filter)

@@ -34,7 +34,7 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     , m_li(new QLabel)
     , m_cli(new QLabel)
     , m_apply(new QPushButton(QStringLiteral("&Apply to Job")))
-    , m_reset(new QPushButton(QStringLiteral("R&eset")))
+    , m_reset(new QPushButton(QStringLiteral("Rese&t")))
 {
     setObjectName(QStringLiteral("whatToChange"));
     m_heading->setObjectName(QStringLiteral("whatIfHeading"));
