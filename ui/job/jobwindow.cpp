@@ -135,7 +135,14 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     resize(1100, 760);
 }
 
-JobWindow::~JobWindow() = default;
+JobWindow::~JobWindow()
+{
+    // The document and the recovery copy are children, destroyed after this class's part of the
+    // window: what they signal on their way out (the undo stack's clean state, for one) must not
+    // reach a window that is no longer a JobWindow.
+    m_document->disconnect(this);
+    m_recovery->disconnect(this);
+}
 
 WhatIfPanel *JobWindow::whatIf()
 {
