@@ -21,8 +21,9 @@ for entry in "${targets[@]}"; do
     fi
     mkdir -p "$work/$target"
     # Memory growth is a fault as much as a crash: an input that makes a reader hold far more
-    # than it read, or ask for one huge block at once, fails the run with that input kept.
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=1536 -malloc_limit_mb=256
+    # than it read, or ask for one huge block at once, fails the run with that input kept; the process limit
+    # leaves room for the sanitizer's own quarantine, which alone holds up to 256 MB.
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=256
              -max_len="$length" -print_final_stats=1 -artifact_prefix="$work/$target-")
     [ -f "$here/${target%_fuzz}.dict" ] && options+=(-dict="$here/${target%_fuzz}.dict")
     echo "== fuzzing $target for $seconds s"
