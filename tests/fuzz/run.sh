@@ -20,8 +20,8 @@ for entry in "${targets[@]}"; do
         exit 1
     fi
     mkdir -p "$work/$target"
-    # Memory growth is a fault as much as a crash: an input that makes a reader hold far more
-    # than it read, or ask for one huge block at once, fails the run with that input kept; the process limit
+    # Memory growth is a fault as much as a crash: an input that makes a reader ask for one huge
+    # block at once, or hold gigabytes, fails the run with that input kept. The process bound
     # leaves room for the sanitizer's own quarantine, which alone holds up to 256 MB.
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=256
              -max_len="$length" -print_final_stats=1 -artifact_prefix="$work/$target-")
