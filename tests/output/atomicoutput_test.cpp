@@ -1,5 +1,7 @@
 #include "atomicoutput.h"
 
+#include "scratchdir.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -21,35 +23,20 @@ namespace {
 namespace fs = std::filesystem;
 using sarkelo::output::AtomicOutput;
 
-class AtomicOutputTest : public ::testing::Test
+class AtomicOutputTest : public ScratchDirTest
 {
 protected:
+    // A planted FIFO or a lock must never hang a run: fail the test instead of waiting.
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "sarkelo-atomic.XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data());
-        // A planted FIFO or a lock must never hang a run: fail the test instead of waiting.
+        ScratchDirTest::SetUp();
         ::alarm(30);
     }
     void TearDown() override
     {
         ::alarm(0);
-        fs::remove_all(m_dir);
+        ScratchDirTest::TearDown();
     }
-
-    static std::string read(const fs::path &path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::size_t entries() const
-    {
-        return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
-    }
-    fs::path m_dir;
 };
 
 TEST_F(AtomicOutputTest, ReplacesOnlyWhenCommittedAndKeepsTheMode)

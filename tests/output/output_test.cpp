@@ -4,6 +4,7 @@
 #include "jobcsv.h"
 #include "jobtable.h"
 #include "samefile.h"
+#include "scratchdir.h"
 #include "scratchfile.h"
 
 #include <gtest/gtest.h>
@@ -26,30 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace sarkelo;
 
-class OutputTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "sarkelo-output.XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    static std::string read(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::size_t entries() const
-    {
-        return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
-    }
-    fs::path m_dir;
-};
+using OutputTest = ScratchDirTest;
 
 job::Job twoTasks()
 {
