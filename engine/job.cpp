@@ -294,7 +294,7 @@ void redesign(std::array<RedesignTarget, kTargetCount> &targets,
     // the product itself.
     {
         RedesignTarget &t = targets[static_cast<std::size_t>(Target::Frequency)];
-        const bool lowLift = eq::isLowLift(units, task.origin.v);
+        const bool lowLift = eq::isLowLift(units, end.v);
         const double fmNeeded = needed(Factor::FM);
         for (int row = eq::kFrequencyRows - 2; row >= 0; --row) {
             const double value = eq::frequencyTableValue(row, job.duration, lowLift);
@@ -414,6 +414,13 @@ Interpretation interpret(std::optional<double> liftingIndex)
     return result;
 }
 
+bool assessedLowLift(const Job &job, const Task &task)
+{
+    return eq::isLowLift(job.units, task.origin.v)
+           || (task.significantControl && task.destination
+               && eq::isLowLift(job.units, task.destination->v));
+}
+
 TaskResult evaluateTask(const Job &job, const Task &task, Detail detail)
 {
     const Units units = job.units;
@@ -439,41 +446,58 @@ TaskResult evaluateTask(const Job &job, const Task &task, Detail detail)
         result.rules.add(Rule::DistanceFormula);
     }
 
-    // FM is read once, in the origin's column, and holds at both ends.
-    const eq::FrequencyLookup frequency = eq::fm(
-        task.frequency, job.duration, eq::isLowLift(units, task.origin.v), job.frequencyRule);
-    if (frequency.floored) {
+    // FM is read at each end in the column of that end's own V, as the calculator reads it for
+    // the same measurements.
+    const auto lookUp = [&](const TaskEnd &end) {
+        return eq::fm(task.frequency, job.duration, eq::isLowLift(units, end.v), job.frequencyRule);
+    };
+    const auto addFrequencyRules = [&](const eq::FrequencyLookup &frequency, End which) {
+        if (frequency.beyondTable) {
+            result.rules.add(Rule::FrequencyBeyondTable);
+            result.warnings.push_back({Warning::FrequencyBeyondTable, which, Factor::FM});
+        } else if (frequency.interpolated) {
+            result.rules.add(Rule::FrequencyInterpolated);
+        } else {
+            result.rules.add(Rule::FrequencyNextRow);
+        }
+    };
+    const eq::FrequencyLookup originFrequency = lookUp(task.origin);
+    if (originFrequency.floored) {
         result.rules.add(Rule::FrequencyFloor);
         result.warnings.push_back({Warning::FrequencyBelowTable, End::Origin, Factor::FM});
     }
-    if (frequency.beyondTable) {
-        result.rules.add(Rule::FrequencyBeyondTable);
-        result.warnings.push_back({Warning::FrequencyBeyondTable, End::Origin, Factor::FM});
-    } else if (frequency.interpolated) {
-        result.rules.add(Rule::FrequencyInterpolated);
-    } else {
-        result.rules.add(Rule::FrequencyNextRow);
-    }
+    result.rules.add(Rule::FrequencyTable);
+    result.rules.add(Rule::FrequencyEachEnd);
+    addFrequencyRules(originFrequency, End::Origin);
 
-    result.origin = evaluateEnd(units, task.origin, result.distance, frequency, task.weight);
+    result.origin = evaluateEnd(units, task.origin, result.distance, originFrequency, task.weight);
     addEndRules(result, units, task.origin, End::Origin);
     result.firwl = result.origin.firwl;
     result.strwl = result.origin.rwl;
     if (task.destination) {
-        result.destination
-            = evaluateEnd(units, *task.destination, result.distance, frequency, task.weight);
+        const eq::FrequencyLookup destinationFrequency = lookUp(*task.destination);
+        addFrequencyRules(destinationFrequency, End::Destination);
+        result.destination = evaluateEnd(
+            units, *task.destination, result.distance, destinationFrequency, task.weight);
         addEndRules(result, units, *task.destination, End::Destination);
+        result.rules.add(Rule::DestinationCoupling);
         const EndResult &destination = *result.destination;
         if (task.significantControl) {
-            if (destination.rwl < result.origin.rwl) {
+            // The lower RWL governs; on equal RWLs the lower FIRWL, then the origin.
+            const bool destinationLower = destination.rwl < result.origin.rwl
+                                          || (destination.rwl == result.origin.rwl
+                                              && destination.firwl < result.origin.firwl);
+            if (destinationLower) {
                 result.governing = End::Destination;
                 result.rules.add(Rule::DestinationGoverns);
             } else {
                 result.rules.add(Rule::OriginGoverns);
             }
+            result.rules.add(Rule::BothEnds);
             result.firwl = std::min(result.firwl, destination.firwl);
             result.strwl = std::min(result.strwl, destination.rwl);
         } else {
+            result.rules.add(Rule::OriginOnly);
             result.rules.add(Rule::DestinationInformative);
             if (destination.rwl < result.origin.rwl) {
                 result.warnings.push_back(
@@ -530,7 +554,13 @@ JobResult evaluate(const Job &job)
     for (const Task &task : job.tasks) {
         result.tasks.push_back(evaluateTask(job, task));
     }
-    result.rules.add(count == 1 ? Rule::SingleTaskIndex : Rule::CompositeIndex);
+    if (count == 1) {
+        result.rules.add(Rule::SingleTaskIndex);
+    } else {
+        result.rules.add(Rule::CompositeIndex);
+        result.rules.add(Rule::CompositeColumn);
+    }
+    result.rules.add(Rule::ShownFigures);
 
     // Computable sub-tasks by STLI, highest first; the others after them, in input order.
     std::vector<Step> steps;
@@ -541,7 +571,7 @@ JobResult evaluate(const Job &job)
                          t.stli.value_or(0.0),
                          t.fili.value_or(0.0),
                          job.tasks[i].frequency,
-                         eq::isLowLift(job.units, job.tasks[i].origin.v)});
+                         assessedLowLift(job, job.tasks[i])});
     }
     const auto computable = [&](const Step &s) {
         return result.tasks[static_cast<std::size_t>(s.task)].stli.has_value();
@@ -626,6 +656,7 @@ JobResult evaluate(const Job &job)
     }
     if (result.reason) {
         result.rules.add(Rule::NotComputable);
+        result.rules.add(Rule::LowerBound);
         if (state.position > 0) {
             result.cliLowerBound = partial;
         }

@@ -9,6 +9,7 @@
 // words in vocabulary.h.
 
 #include "equation.h"
+#include "sources.h"
 #include "vocabulary.h"
 
 #include <array>
@@ -27,6 +28,7 @@ using equation::Frequency;
 using equation::FrequencyRule;
 using equation::Multipliers;
 using equation::Units;
+using sarkelo::Source;
 
 inline constexpr int kMaxTasks = 100;
 
@@ -87,6 +89,7 @@ struct TaskWarning
     Factor factor = Factor::HM; // for BeyondLimit
 };
 
+// Each rule's sentence and source are in jobtext.cpp's one table of rules.
 enum class Rule : std::uint8_t {
     HorizontalBelowMin,
     HorizontalFormula,
@@ -100,27 +103,40 @@ enum class Rule : std::uint8_t {
     DistanceGiven,
     AsymmetricFormula,
     AsymmetricBeyond,
+    FrequencyTable,
+    FrequencyEachEnd, // FM in the column of each end's own V
     FrequencyNextRow,
     FrequencyInterpolated,
     FrequencyFloor,
     FrequencyBeyondTable,
     CouplingTable,
+    DestinationCoupling, // the destination's CM from its own coupling class
     OriginOnly,
     DestinationInformative,
     DestinationGoverns,
     OriginGoverns,
+    BothEnds, // significant control: the lower FIRWL and STRWL, and the governing end's tie order
     FrequencyIndependent,
     SingleTaskIndex,
     CompositeIndex,
+    CompositeColumn, // the cumulative FM's column: any assessed end of sub-tasks 1..k below
     CompositeTie,
     NotComputable,
+    LowerBound, // where not-computable sub-tasks go, and the CLI's lower bound
     Interpretation1994,
     InterpretationFiveBands,
     LimitingFactor,
     Redesign,
     CompositeTieSearched, // a tie too varied to weigh every order: improved by exchanges
+    ShownFigures,         // shown figures rounded toward safety
     Count
 };
+static_assert(static_cast<int>(Rule::Count) <= 64, "a RuleSet holds a rule in one bit");
+
+// Whose rule it is (sources.h names the sources).
+Source source(Rule rule);
+// Why Sarkelo chose a rule of its own, one sentence; empty for a published one.
+std::string_view reason(Rule rule);
 
 struct RuleSet
 {
@@ -229,6 +245,10 @@ enum class Detail : std::uint8_t {
 };
 // One sub-task alone (its LI is its STLI). The job must be valid.
 TaskResult evaluateTask(const Job &job, const Task &task, Detail detail = Detail::Full);
+// Whether the sub-task lifts from below the tables' threshold at an end that is assessed: its
+// origin, or its destination under significant control. The cumulative FM of the CLI is read in
+// the low-lift column as soon as any sub-task up to k does.
+bool assessedLowLift(const Job &job, const Task &task);
 // The whole job. The job must be valid.
 // Tied STLIs: n tied sub-tasks have n! orders, too many to try one by one. The CLI after a tied
 // group does not depend on the order within it, so each group is searched alone, and sub-tasks
@@ -246,6 +266,8 @@ std::string_view unitLength(Units units); // "cm", "in"
 std::string_view unitWeight(Units units); // "kg", "lb"
 // A rule as a sentence with its source, in the job's units.
 std::string describe(Rule rule, Units units);
+// The same sentence without its source.
+std::string statement(Rule rule, Units units);
 std::string describe(const TaskWarning &warning, const Task &task, Units units);
 // The same text, appended to `out`.
 void appendDescription(std::string &out, const TaskWarning &warning, const Task &task, Units units);
@@ -258,6 +280,15 @@ RedesignTarget shown(const RedesignTarget &target, Units units);
 // "frequency at most 2 lifts/min", "not reachable by coupling alone".
 std::string describe(const RedesignTarget &target, Units units);
 std::string describe(const NotComputable &reason, const Job &job);
+// Both schemes, each named: "NIOSH 1994: increased risk · five bands: high".
+std::string interpretationText(const Interpretation &interpretation);
+// Beside a CLI that cannot be computed: its lower bound and why, where it has them ("at least
+// 2.59: FM is 0 at ..."); empty for a CLI that can.
+std::string whyNotComputable(const Job &job, const JobResult &result);
+// The CLI as shown; one that cannot be computed with its lower bound and why, where it has them:
+// "not computable; at least 2.59: FM is 0 at the cumulative frequency 15.5 lifts/min, reached
+// with sub-task "pack"".
+std::string cliText(const Job &job, const JobResult &result);
 // Frequency as lifts/min text, shortest form ("0.2", "1.5", "12").
 std::string frequencyText(Frequency frequency);
 

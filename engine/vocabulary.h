@@ -147,11 +147,12 @@ struct Words<End>
 {
     static constexpr std::array<std::string_view, 2> list = {"origin", "destination"};
 };
+// As NIOSH writes them, and so in every output: texts, cells, JSON keys and values.
 template<>
 struct Words<Factor>
 {
     static constexpr std::array<std::string_view, equation::kFactorCount> list
-        = {"hm", "vm", "dm", "am", "fm", "cm"};
+        = {"HM", "VM", "DM", "AM", "FM", "CM"};
 };
 template<>
 struct Words<Band1994>

@@ -356,8 +356,7 @@ Source source(Rule rule)
 
 std::string_view name(Source source)
 {
-    return source == Source::ApplicationsManual ? "NIOSH Applications Manual 1994, revised 2021"
-                                                : "Sarkelo's rule";
+    return sourceName(source);
 }
 
 std::string_view name(Rule rule)

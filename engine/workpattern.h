@@ -7,6 +7,7 @@
 // Sarkelo's, and each rule says whose it is.
 
 #include "equation.h"
+#include "sources.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +30,8 @@ struct Spell
     std::optional<double> recoveryMin;
 };
 
-enum class Source : std::uint8_t {
-    ApplicationsManual, // NIOSH says it
-    Sarkelo             // the manual is silent and the choice is ours
-};
+// ApplicationsManual where NIOSH says it, Sarkelo where the manual is silent.
+using sarkelo::Source;
 
 enum class Rule : std::uint8_t {
     Joined,                  // a break too short for the session: the next spell counts with it

@@ -52,22 +52,6 @@ QString indexText(const std::optional<double> &value)
     return QString::fromStdString(figures::shownText(value, figures::Kind::Index));
 }
 
-// The CLI, or why it has none and the least it can be: "not computable; at least 2.59: ...".
-QString cliText(const job::Job &job, const job::JobResult &result)
-{
-    if (result.cli) {
-        return indexText(result.cli);
-    }
-    QString text = QStringLiteral("not computable");
-    if (result.cliLowerBound) {
-        text += QStringLiteral("; at least ") + indexText(result.cliLowerBound);
-    }
-    if (result.reason) {
-        text += QStringLiteral(": ") + html(job::describe(*result.reason, job));
-    }
-    return text;
-}
-
 // The bar chart, drawn as vectors where the text layout places it: one bar of STLI per
 // sub-task and one of the CLI, over the five bands' limits. The figures stand in a column of
 // their own to the right of the bars, where no band line runs.
@@ -510,8 +494,10 @@ QString resultsPart(const job::Job &job, const job::JobResult &result, const Gri
                 .arg(single ? QStringLiteral("Lifting index")
                             : QStringLiteral("Composite lifting index"),
                      single ? QStringLiteral("LI") : QStringLiteral("CLI"),
-                     result.cli ? QStringLiteral("<nobr>%1</nobr>").arg(cliText(job, result))
-                                : cliText(job, result),
+                     // A CLI that cannot be computed with the least it can be and why.
+                     result.cli
+                         ? QStringLiteral("<nobr>%1</nobr>").arg(html(job::cliText(job, result)))
+                         : html(job::cliText(job, result)),
                      QStringLiteral("<td bgcolor=\"%1\"><nobr>%2</nobr></td>")
                          .arg(bandColour(result.interpretation.niosh1994).name(),
                               html(job::name(result.interpretation.niosh1994))),

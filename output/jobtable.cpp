@@ -50,12 +50,6 @@ std::string indexText(const std::optional<double> &value)
     return figures::shownText(value, figures::Kind::Index);
 }
 
-std::string interpretationText(const job::Interpretation &interpretation)
-{
-    return "NIOSH 1994: " + std::string(job::name(interpretation.niosh1994))
-           + "; five bands: " + std::string(job::name(interpretation.fiveBands));
-}
-
 } // namespace
 
 std::string roundedText(double value)
@@ -248,7 +242,7 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
         line("  FIRWL " + limitText(r.firwl) + "   STRWL " + limitText(r.strwl) + "   FILI "
              + indexText(r.fili) + "   STLI " + indexText(r.stli) + "   LI " + indexText(r.li));
         line("  limiting factor  " + factorText(r.limitingFactor));
-        line("  interpretation   " + interpretationText(r.interpretation));
+        line("  interpretation   " + job::interpretationText(r.interpretation));
         line("  to bring the LI to at most 1.0, each factor alone:");
         for (const job::RedesignTarget &target : r.redesign) {
             line("    " + job::describe(target, job.units));
@@ -266,22 +260,11 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
     for (const int index : result.order) {
         order.push_back(job.tasks[static_cast<std::size_t>(index)].name);
     }
-    if (result.cli) {
-        line(indexName(job) + " " + indexText(result.cli));
-    } else {
-        // The least it can be and why, beside it: "not computable; at least 2.59: ...".
-        std::string text = indexName(job) + " not computable";
-        if (result.cliLowerBound) {
-            text += "; at least " + indexText(result.cliLowerBound);
-        }
-        if (result.reason) {
-            text += ": " + job::describe(*result.reason, job);
-        }
-        line(text);
-    }
+    // A CLI that cannot be computed with the least it can be and why, beside it.
+    line(indexName(job) + " " + job::cliText(job, result));
     line("  order            " + joined(order, ", ")
          + (result.tied ? " (tied sub-tasks tried in every order)" : ""));
-    line("  interpretation   " + interpretationText(result.interpretation));
+    line("  interpretation   " + job::interpretationText(result.interpretation));
 
     line("");
     line("Rules that applied");

@@ -99,7 +99,7 @@ TEST(Batch, EvaluatesRowsLikeTheEngineAndKeepsUnknownColumns)
     EXPECT_EQ(worked.at("dest_hm"), "");
     EXPECT_EQ(worked.at("dest_li"), "");
     EXPECT_EQ(worked.at("governing"), "origin");
-    EXPECT_EQ(worked.at("limiting_factor"), "hm");
+    EXPECT_EQ(worked.at("limiting_factor"), "HM");
     EXPECT_EQ(worked.at("band_1994"), "increased risk");
     EXPECT_EQ(worked.at("band_5"), "low");
     EXPECT_EQ(worked.at("error"), "");

@@ -1,5 +1,6 @@
 #include "job.h"
 
+#include "figures.h"
 #include "numbertext.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,95 @@ TEST(SingleTask, LimitingFactorIsTheLowestAndTheFirstOnATie)
     EXPECT_EQ(evaluateTask(even, even.tasks[0]).limitingFactor, Factor::HM);
     const Job poor = jobOf({task("Poor", 5, 0.2, {20, 75, 0, Coupling::Poor}, std::nullopt, 10.0)});
     EXPECT_EQ(evaluateTask(poor, poor.tasks[0]).limitingFactor, Factor::CM);
+}
+
+// Lowering from 100 to 50 cm, long duration, 9 lifts/min: the origin reads FM in the column of
+// V from 75 cm (0.15), the destination in the column below it, where 9 lifts/min is 0; the
+// calculator gives the same for the destination's measurements.
+TEST(BothEnds, EachEndReadsFmInTheColumnOfItsOwnV)
+{
+    for (const bool control : {false, true}) {
+        SCOPED_TRACE(control);
+        Task t
+            = task("lower", 8, 9, {30, 100, 0, Coupling::Good}, TaskEnd{30, 50, 0, Coupling::Good});
+        t.significantControl = control;
+        const Job job = jobOf({t}, Duration::Long);
+        const TaskResult r = evaluateTask(job, job.tasks[0]);
+        ASSERT_TRUE(r.destination);
+        EXPECT_EQ(r.origin.multipliers[static_cast<std::size_t>(Factor::FM)], 0.15);
+        EXPECT_EQ(r.destination->multipliers[static_cast<std::size_t>(Factor::FM)], 0.0);
+        EXPECT_TRUE(r.origin.li);
+        EXPECT_FALSE(r.destination->li);
+        EXPECT_TRUE(r.rules.has(Rule::FrequencyEachEnd));
+        const auto beyond = std::find_if(r.warnings.begin(), r.warnings.end(), [](const auto &w) {
+            return w.code == Warning::FrequencyBeyondTable;
+        });
+        ASSERT_NE(beyond, r.warnings.end());
+        EXPECT_EQ(describe(*beyond, t, Units::Metric),
+                  "destination: frequency 9 lifts/min is beyond the table for this duration and "
+                  "V: FM = 0");
+        // Under control the destination counts: no STLI, and so no CLI. Without control only the
+        // origin counts, and the destination is shown with a warning.
+        EXPECT_EQ(r.stli.has_value(), !control);
+        EXPECT_EQ(r.governing, control ? End::Destination : End::Origin);
+        EXPECT_EQ(evaluate(job).cli.has_value(), !control);
+        const bool warned
+            = std::any_of(r.warnings.begin(), r.warnings.end(), [](const TaskWarning &w) {
+                  return w.code == Warning::DestinationMoreLimiting;
+              });
+        EXPECT_EQ(warned, !control);
+    }
+}
+
+// With significant control FIRWL and STRWL are each the lower of the two ends', which can be two
+// different ends; on equal RWLs the lower FIRWL governs, then the origin.
+TEST(BothEnds, LowerFiguresOfEachAndTheGoverningEndsTieOrder)
+{
+    struct Case
+    {
+        const char *what;
+        TaskEnd origin;
+        TaskEnd destination;
+        End governing;
+    };
+    // Short duration, 13 lifts/min: 0 below 75 cm, 0.34 from it.
+    const std::vector<Case> cases = {
+        {"both RWLs 0, the destination's FIRWL lower",
+         {30, 50, 0, Coupling::Good},
+         {70, 100, 0, Coupling::Good},
+         End::Destination},
+        {"both RWLs 0, equal FIRWLs",
+         {30, 50, 0, Coupling::Good},
+         {30, 50, 0, Coupling::Good},
+         End::Origin},
+        {"the origin's RWL 0",
+         {30, 50, 0, Coupling::Good},
+         {40, 100, 0, Coupling::Good},
+         End::Origin},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Task t = task("t", 5, 13, c.origin, c.destination, 30.0);
+        t.significantControl = true;
+        const Job job = jobOf({t});
+        const TaskResult r = evaluateTask(job, job.tasks[0]);
+        ASSERT_TRUE(r.destination);
+        EXPECT_EQ(r.governing, c.governing);
+        EXPECT_EQ(r.firwl, std::min(r.origin.firwl, r.destination->firwl));
+        EXPECT_EQ(r.strwl, std::min(r.origin.rwl, r.destination->rwl));
+        EXPECT_TRUE(r.rules.has(Rule::BothEnds));
+    }
+    // The origin has the lower FIRWL (H 40 cm), the destination the lower STRWL (its FM is 0):
+    // FILI reads the origin, STLI the destination.
+    Task t
+        = task("t", 5, 13, {40, 100, 0, Coupling::Good}, TaskEnd{30, 50, 0, Coupling::Good}, 30.0);
+    t.significantControl = true;
+    const Job job = jobOf({t});
+    const TaskResult r = evaluateTask(job, job.tasks[0]);
+    EXPECT_EQ(r.firwl, r.origin.firwl);
+    EXPECT_LT(r.origin.firwl, r.destination->firwl);
+    EXPECT_EQ(r.strwl, 0.0);
+    EXPECT_EQ(r.governing, End::Destination);
 }
 
 TEST(Interpretation, BandsHaveInclusiveUpperBounds)
@@ -501,6 +591,42 @@ double cliOf(const Job &job, const JobResult &r, const std::vector<int> &order)
 // Tied sub-tasks made to differ in frequency, column and maximum weight, with untied ones around
 // them: the CLI is the highest over every order of the ties, and the order the first in input
 // order that gives it. Checked against trying every permutation.
+// Long duration, 4 + 5 lifts/min from 80 cm: at 9 lifts/min FM is 0.15 from 75 cm and 0 below
+// it. A destination at 50 cm turns the cumulative FM to the low column only where it is assessed,
+// under significant control.
+TEST(Composite, TheCumulativeFmTurnsLowWithAnAssessedEndBelow)
+{
+    for (const bool control : {false, true}) {
+        SCOPED_TRACE(control);
+        Task low
+            = task("low", 5, 5, {30, 80, 0, Coupling::Good}, TaskEnd{30, 50, 0, Coupling::Good});
+        low.significantControl = control;
+        const Job job
+            = jobOf({task("high", 6, 4, {30, 80, 0, Coupling::Good}, std::nullopt, 30.0), low},
+                    Duration::Long);
+        const JobResult r = evaluate(job);
+        EXPECT_TRUE(r.rules.has(Rule::CompositeColumn));
+        EXPECT_EQ(assessedLowLift(job, job.tasks[1]), control);
+        if (control) {
+            EXPECT_FALSE(r.cli);
+            ASSERT_TRUE(r.reason);
+            EXPECT_EQ(r.reason->cumulativeFrequency, perMinute(9));
+            EXPECT_TRUE(r.cliLowerBound);
+            EXPECT_TRUE(r.rules.has(Rule::LowerBound));
+        } else {
+            ASSERT_TRUE(r.cli);
+            const TaskResult &first = r.tasks[static_cast<std::size_t>(r.order[0])];
+            const TaskResult &second = r.tasks[static_cast<std::size_t>(r.order[1])];
+            const Frequency f1 = job.tasks[static_cast<std::size_t>(r.order[0])].frequency;
+            const auto fm = [&](Frequency f) {
+                return equation::fm(f, Duration::Long, false, FrequencyRule::NextRow).fm;
+            };
+            EXPECT_DOUBLE_EQ(
+                *r.cli, *first.stli + (*second.fili * ((1 / fm(perMinute(9))) - (1 / fm(f1)))));
+        }
+    }
+}
+
 TEST(Composite, TiesTakeTheHighestCliOverEveryOrder)
 {
     std::mt19937 random(11);
@@ -779,9 +905,73 @@ TEST(Texts, FrequenciesAndTargetsReadAsWritten)
     EXPECT_EQ(describe(v, Units::Metric), "V from 52 to 98 cm");
     RedesignTarget f{Target::Frequency, true, 0, 0, perMinute(2), Coupling::Good};
     EXPECT_EQ(describe(f, Units::Us), "frequency at most 2 lifts/min");
+}
+
+// Every rule ends with its source from the one table; NIOSH's only for what NIOSH states, and
+// each of ours with its reason.
+TEST(Texts, EveryRuleNamesItsTrueSource)
+{
     for (int i = 0; i < static_cast<int>(Rule::Count); ++i) {
-        EXPECT_FALSE(describe(static_cast<Rule>(i), Units::Us).empty()) << i;
+        const auto rule = static_cast<Rule>(i);
+        for (const Units units : {Units::Metric, Units::Us}) {
+            const std::string text = describe(rule, units);
+            const std::string suffix = " (" + std::string(sourceName(source(rule))) + ")";
+            ASSERT_GT(text.size(), suffix.size()) << i;
+            EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix) << text;
+            EXPECT_EQ(text, statement(rule, units) + suffix);
+            // One source each: no other source's words inside the sentence.
+            EXPECT_EQ(statement(rule, units).find("(NIOSH"), std::string::npos) << text;
+        }
+        EXPECT_EQ(reason(rule).empty(), source(rule) != Source::Sarkelo) << i;
     }
+    for (const Rule ours : {Rule::DistanceGiven,
+                            Rule::FrequencyEachEnd,
+                            Rule::FrequencyNextRow,
+                            Rule::FrequencyInterpolated,
+                            Rule::DestinationCoupling,
+                            Rule::DestinationInformative,
+                            Rule::BothEnds,
+                            Rule::CompositeColumn,
+                            Rule::CompositeTie,
+                            Rule::CompositeTieSearched,
+                            Rule::LowerBound,
+                            Rule::LimitingFactor,
+                            Rule::Redesign,
+                            Rule::ShownFigures}) {
+        EXPECT_EQ(source(ours), Source::Sarkelo) << describe(ours, Units::Metric);
+    }
+    EXPECT_EQ(describe(Rule::HorizontalFormula, Units::Us),
+              "HM = 10/H for H from 10 to 25 in (NIOSH 1994)");
+    EXPECT_EQ(source(Rule::CompositeIndex), Source::ApplicationsManual);
+    EXPECT_EQ(sourceName(Source::ApplicationsManual),
+              "NIOSH Applications Manual 1994, revised 2021");
+    EXPECT_EQ(describe(Rule::FrequencyNextRow, Units::Metric),
+              "a frequency between two rows of the table takes the next higher row (Sarkelo's "
+              "rule)");
+}
+
+// The two schemes always named, and a CLI that cannot be computed always with its least value
+// and why.
+TEST(Texts, SchemesAndAMissingCliReadInFull)
+{
+    EXPECT_EQ(interpretationText(interpret(2.5)), "NIOSH 1994: increased risk · five bands: high");
+    const TaskEnd fine{30, 80, 0, Coupling::Good};
+    const Job job = jobOf(
+        {task("a", 10, 8, fine, std::nullopt, 40.0), task("b", 5, 7.5, fine, std::nullopt, 40.0)},
+        Duration::Long);
+    const JobResult r = evaluate(job);
+    ASSERT_TRUE(r.cliLowerBound);
+    EXPECT_EQ(cliText(job, r),
+              "not computable; at least "
+                  + figures::shownText(*r.cliLowerBound, figures::Kind::Index)
+                  + ": FM is 0 at the cumulative frequency 15.5 lifts/min, reached with sub-task "
+                    "\"b\"");
+    const Job far = jobOf({task("far", 10, 1, {70, 80, 0, Coupling::Good}, std::nullopt, 40.0)});
+    EXPECT_EQ(cliText(far, evaluate(far)),
+              "not computable: sub-task \"far\": HM is 0, so its RWL is 0");
+    EXPECT_EQ(cliText(job, evaluate(jobOf({task("a", 10, 1, fine, std::nullopt, 40.0)}))),
+              figures::shownText(*evaluate(jobOf({task("a", 10, 1, fine, std::nullopt, 40.0)})).cli,
+                                 figures::Kind::Index));
 }
 
 } // namespace

@@ -213,12 +213,12 @@ TEST(JobFile, ResultHoldsEveryFigureUnroundedAndNullWhereUndefined)
     EXPECT_TRUE(json["tasks"][2]["destination"].is_null());
     EXPECT_TRUE(json["tasks"][2]["stli"].is_null());
     EXPECT_TRUE(json["tasks"][2]["origin"]["li"].is_null());
-    EXPECT_EQ(json["tasks"][2]["limiting_factor"], "hm");
+    EXPECT_EQ(json["tasks"][2]["limiting_factor"], "HM");
     EXPECT_EQ(json["tasks"][2]["interpretation"]["niosh_1994"], "not computable");
     EXPECT_TRUE(json["job"]["cli"].is_null());
     EXPECT_EQ(json["job"]["cli_lower_bound"].get<double>(), *result.cliLowerBound);
     EXPECT_EQ(json["job"]["reason"]["task"], "Reject bin");
-    EXPECT_EQ(json["job"]["reason"]["factor"], "hm");
+    EXPECT_EQ(json["job"]["reason"]["factor"], "HM");
     EXPECT_EQ(json["job"]["order"].back(), "Reject bin");
     EXPECT_FALSE(json["tasks"][0]["rules"].empty());
     EXPECT_EQ(json["tasks"][1]["redesign"].size(), 7U);

@@ -1,14 +1,18 @@
 // The calculator and the job evaluation share one table of the equation: for random measurements
 // the calculator accepts, every multiplier it shows is the number text of the library's value,
-// and its RWL is the library's product of the multipliers it shows.
+// and its RWL is the library's product of the multipliers it shows; and each end of a job reads
+// FM, CM and the RWL as the calculator does for that end's measurements.
 
 #include "assessment.h"
 #include "equation.h"
+#include "job.h"
 #include "numbertext.h"
 #include "recordinghost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace sarkelo {
@@ -88,6 +92,96 @@ TEST(OneTable, CalculatorShowsTheLibrarysValues)
         }
         EXPECT_EQ(a.text(F::lblLC), numberToText(metric.loadConstant));
         EXPECT_EQ(a.text(F::lblRWLResult), numberToText(eq::rwl(eq::Units::Metric, fromTexts)));
+    }
+}
+
+// Each end of a job, fed to the calculator with its own measurements and the column its V
+// chooses: the same FM and CM, and in metric units (the calculator's) the same RWL. Random jobs in
+// both unit systems, both ends, with and without significant control, V on and around the tables'
+// threshold and every frequency row, the columns' zero rows among them.
+TEST(OneTable, EachEndOfAJobReadsAsTheCalculator)
+{
+    RecordingHost host;
+    Assessment a(host);
+    a.ApplyStartupDefaults();
+    std::mt19937 random(1991);
+    const std::array<O, 3> durationOptions
+        = {O::optFrame5Short, O::optFrame5Medium, O::optFrame5Long};
+    const std::array<O, 3> couplingOptions = {O::optFrame6Good, O::optFrame6Fair, O::optFrame6Poor};
+    for (int round = 0; round < 1500; ++round) {
+        const auto units = random() % 2 == 0 ? eq::Units::Us : eq::Units::Metric;
+        const eq::UnitSystem &system = eq::unitSystem(units);
+        // Half of the heights on or next to the threshold.
+        const auto height = [&] {
+            if (random() % 2 == 0) {
+                return typed(random, system.verticalMax);
+            }
+            static constexpr std::array<double, 5> kAround = {-0.01, 0, 0.01, -1, 1};
+            return numberToText(system.stoopingBelow + kAround[random() % kAround.size()]);
+        };
+        const auto end = [&] {
+            return job::TaskEnd{*textToNumber(typed(random, system.horizontalMax)),
+                                *textToNumber(height()),
+                                *textToNumber(typed(random, system.asymmetricMax)),
+                                static_cast<eq::Coupling>(random() % 3)};
+        };
+        job::Job job;
+        job.units = units;
+        job.duration = static_cast<eq::Duration>(random() % 3);
+        job::Task task;
+        task.name = "t";
+        task.weight = 10;
+        const int row = static_cast<int>(random() % eq::kFrequencyRows);
+        task.frequency
+            = row + 1 < eq::kFrequencyRows ? eq::frequencyOfRow(row) : 16 * eq::kLiftPerMinute;
+        task.origin = end();
+        task.destination = end();
+        task.significantControl = random() % 2 == 0;
+        if (random() % 2 == 0) {
+            task.distance = *textToNumber(typed(random, system.distanceMax));
+        } else {
+            task.distance = std::fabs(task.destination->v - task.origin.v);
+        }
+        job.tasks = {task};
+        const job::TaskResult r = job::evaluateTask(job, job.tasks[0]);
+
+        for (const job::End which : {job::End::Origin, job::End::Destination}) {
+            const job::TaskEnd &measured
+                = which == job::End::Origin ? task.origin : *task.destination;
+            const job::EndResult &result = which == job::End::Origin ? r.origin : *r.destination;
+            const bool low = measured.v < system.stoopingBelow;
+            std::string trace = std::string(job::name(which)) + " V " + numberToText(measured.v);
+            trace += " row " + std::to_string(row);
+            SCOPED_TRACE(trace);
+            if (units == eq::Units::Metric) {
+                for (const auto &[field, value] : {std::pair{F::txtFrame1HL, measured.h},
+                                                   {F::txtFrame2VL, measured.v},
+                                                   {F::txtFrame3VTDV, *task.distance},
+                                                   {F::txtFrame4AA, measured.a}}) {
+                    a.setText(field, numberToText(value));
+                    a.lostFocus(field);
+                }
+            }
+            a.click(durationOptions[static_cast<std::size_t>(job.duration)]);
+            a.click(low ? O::optFrame5Stooping : O::optFrame5NotStooping);
+            a.click(couplingOptions[static_cast<std::size_t>(measured.coupling)]);
+            a.click(low ? O::optFrame6Stooping : O::optFrame6NotStooping);
+            a.setText(F::txtFrame5Frequency, "<=0.2");
+            for (int step = 0; step < row; ++step) {
+                a.updownFrame5_UpClick();
+            }
+            ASSERT_TRUE(host.messages.empty());
+            const auto multiplier = [&](eq::Factor factor) {
+                return numberToText(result.multipliers[static_cast<std::size_t>(factor)]);
+            };
+            EXPECT_EQ(multiplier(eq::Factor::FM), a.text(F::lblFM));
+            EXPECT_EQ(multiplier(eq::Factor::CM), a.text(F::lblCM));
+            if (units == eq::Units::Metric) {
+                // The calculator multiplies the multipliers as it shows them.
+                const double shown = *textToNumber(a.text(F::lblRWLResult));
+                EXPECT_NEAR(result.rwl, shown, 1e-12 * std::max(1.0, shown));
+            }
+        }
     }
 }
 

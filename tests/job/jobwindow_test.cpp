@@ -209,8 +209,8 @@ TEST_F(JobWindowTest, TypingAJobFromNothingGivesTheEnginesResults)
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Untitled")));
 }
 
-// The band names both schemes; a CLI that cannot be computed is named once, not twice.
-TEST_F(JobWindowTest, TheCliBandNamesEachSchemeOrOnceWhenTheyAgree)
+// The band names each scheme; beside a CLI that cannot be computed stands why.
+TEST_F(JobWindowTest, TheCliBandNamesEachSchemeOrWhyThereIsNoCli)
 {
     typeRow(0, kShelfCells);
     auto *band = window->findChild<QLabel *>(QStringLiteral("cliBand"));
@@ -218,15 +218,18 @@ TEST_F(JobWindowTest, TheCliBandNamesEachSchemeOrOnceWhenTheyAgree)
     const job::JobResult &computed = *window->document()->evaluation().job;
     ASSERT_TRUE(computed.cli);
     EXPECT_EQ(band->text(),
-              bandName(computed.interpretation.fiveBands) + QStringLiteral(" · ")
-                  + bandName(computed.interpretation.niosh1994));
+              QStringLiteral("NIOSH 1994: ") + bandName(computed.interpretation.niosh1994)
+                  + QStringLiteral(" · five bands: ")
+                  + bandName(computed.interpretation.fiveBands));
 
     // H beyond its limit: HM is 0 and the CLI is not computable.
     window->table()->setCurrentIndex(window->model()->index(0, ColOriginH));
     typeCell(QStringLiteral("70"), Qt::Key_Return);
     ASSERT_TRUE(window->document()->evaluation().job);
     ASSERT_FALSE(window->document()->evaluation().job->cli);
-    EXPECT_EQ(band->text(), QStringLiteral("not computable"));
+    EXPECT_EQ(cli(window), QStringLiteral("not computable"));
+    EXPECT_TRUE(band->text().endsWith(QStringLiteral(": HM is 0, so its RWL is 0")))
+        << band->text().toStdString();
 }
 
 TEST_F(JobWindowTest, AnInvalidCellIsMarkedExplainedAndKeptAsTyped)

@@ -55,16 +55,24 @@ std::string checkEnd(const EndResult &end)
     return {};
 }
 
+// An assessed end below the tables' threshold: the origin, or the destination under significant
+// control. The cumulative FM is read in the low column once any sub-task so far has one.
+bool lowLift(const Job &job, const Task &task)
+{
+    return eq::isLowLift(job.units, task.origin.v)
+           || (task.significantControl && eq::isLowLift(job.units, task.destination->v));
+}
+
 // The CLI along an order, as the definition reads.
 double sumAlong(const Job &job, const JobResult &result, const std::vector<int> &order)
 {
     const auto at = [](int i) { return static_cast<std::size_t>(i); };
     double cli = *result.tasks[at(order[0])].stli;
     Frequency total = job.tasks[at(order[0])].frequency;
-    bool low = eq::isLowLift(job.units, job.tasks[at(order[0])].origin.v);
+    bool low = lowLift(job, job.tasks[at(order[0])]);
     for (std::size_t k = 1; k < order.size(); ++k) {
         const Task &task = job.tasks[at(order[k])];
-        low = low || eq::isLowLift(job.units, task.origin.v);
+        low = low || lowLift(job, task);
         const double before = eq::fm(total, job.duration, low, job.frequencyRule).fm;
         total += task.frequency;
         const double after = eq::fm(total, job.duration, low, job.frequencyRule).fm;
@@ -272,7 +280,7 @@ std::string checkJobEvaluation(std::string_view bytes)
         bool low = false;
         Frequency total = 0;
         for (const Task &task : job.tasks) {
-            low = low || eq::isLowLift(job.units, task.origin.v);
+            low = low || lowLift(job, task);
             total += task.frequency;
         }
         const double fm = eq::fm(total, job.duration, low, job.frequencyRule).fm;

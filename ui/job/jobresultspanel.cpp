@@ -88,10 +88,11 @@ void JobResultsPanel::refresh()
         m_cli->setToolTip(
             result.cli ? numberText(*result.cli)
                        : QStringLiteral("Lower bound: %1").arg(indexText(result.cliLowerBound)));
-        // Both schemes name a missing CLI alike: say it once.
-        const QString five = bandName(result.interpretation.fiveBands);
-        const QString niosh = bandName(result.interpretation.niosh1994);
-        m_cliBand->setText(five == niosh ? five : five + QStringLiteral(" · ") + niosh);
+        // Both schemes, each named; beside a CLI that cannot be computed, its least value and
+        // why instead.
+        m_cliBand->setText(QString::fromStdString(
+            result.cli ? job::interpretationText(result.interpretation)
+                       : job::whyNotComputable(*evaluation.compiled.job, result)));
         QPalette palette = m_cliBand->palette();
         palette.setColor(QPalette::Window, bandColour(result.interpretation.fiveBands));
         palette.setColor(QPalette::WindowText, Qt::black);
