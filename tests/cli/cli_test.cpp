@@ -434,18 +434,14 @@ TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
     ASSERT_NE(chapter, std::string::npos);
     const auto quoted
         = [&](const std::string &text) { return manual.find(text, chapter) != std::string::npos; };
-    const auto rounded = [](const std::string &cell) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.3f", std::strtod(cell.c_str(), nullptr));
-        std::string text = buffer;
-        while (text.back() == '0') {
-            text.pop_back();
-        }
-        if (text.back() == '.') {
-            text.pop_back();
-        }
-        return text;
+    // As the program shows them: limits rounded down, indices up.
+    const auto shown = [](const std::string &cell, sarkelo::figures::Kind kind) {
+        return sarkelo::figures::shownText(std::strtod(cell.c_str(), nullptr), kind);
     };
+    const auto limit
+        = [&](const std::string &cell) { return shown(cell, sarkelo::figures::Kind::Limit); };
+    const auto index
+        = [&](const std::string &cell) { return shown(cell, sarkelo::figures::Kind::Index); };
     // name, then the columns named in the header.
     std::vector<std::string> columns;
     for (std::size_t at = 0; at != std::string::npos;) {
@@ -469,14 +465,13 @@ TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
                                                   - columns.begin())];
         };
         const std::string line = "<tr><td>" + cell("name") + "</td><td>" + cell("governing")
-                                 + "</td><td align=\"right\">" + rounded(cell("strwl"))
-                                 + "</td><td align=\"right\">" + rounded(cell("fili"))
-                                 + "</td><td align=\"right\">" + rounded(cell("stli")) + "</td><td>"
+                                 + "</td><td align=\"right\">" + limit(cell("strwl"))
+                                 + "</td><td align=\"right\">" + index(cell("fili"))
+                                 + "</td><td align=\"right\">" + index(cell("stli")) + "</td><td>"
                                  + cell("band_5") + "</td></tr>";
         EXPECT_TRUE(quoted(line)) << line;
         if (rows == 0) {
-            EXPECT_TRUE(quoted("Composite Lifting Index of " + rounded(cell("cli"))))
-                << cell("cli");
+            EXPECT_TRUE(quoted("Composite Lifting Index of " + index(cell("cli")))) << cell("cli");
         }
         // The bottom layer's targets, as the manual words them.
         if (cell("name") == "bottom layer") {

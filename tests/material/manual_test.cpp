@@ -3,6 +3,7 @@
 
 #include "assessment.h"
 #include "equation.h"
+#include "job.h"
 #include "numbertext.h"
 #include "pdftext.h"
 #include "qtgtest.h"
@@ -337,4 +338,20 @@ TEST_F(ManualTest, JobRulesQuoteTheEquationsConstants)
                        + length + "; 0 above " + n(s.distanceMax) + length);
     }
     expectInManual(std::string("1 \u2212 0.0032 A; 0 above 135\u00B0"));
+}
+
+// The table of Sarkelo's rules gives each of the engine's own rules with the reason the engine
+// holds for it, word for word, and says how every source is named.
+TEST_F(ManualTest, ListsEachOfSarkelosRulesWithItsReason)
+{
+    namespace job = sarkelo::job;
+    for (int i = 0; i < static_cast<int>(job::Rule::Count); ++i) {
+        const auto rule = static_cast<job::Rule>(i);
+        if (job::source(rule) == sarkelo::Source::Sarkelo) {
+            expectInManual(std::string(job::reason(rule)));
+        }
+    }
+    for (const std::string_view source : sarkelo::kSourceNames) {
+        expectInManual(std::string(source));
+    }
 }
