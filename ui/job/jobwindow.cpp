@@ -16,6 +16,7 @@
 #include "whatifpanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -288,8 +289,47 @@ void JobWindow::newJob()
     m_document->reset(Draft{}, QString());
 }
 
+JobWindow *JobWindow::windowShowing(const QString &path)
+{
+    // The same file by another name (a link, a relative path) is the same file.
+    const auto same = [](const QString &one, const QString &other) {
+        const QFileInfo first(one);
+        const QFileInfo second(other);
+        return first.exists() && second.exists()
+                   ? first.canonicalFilePath() == second.canonicalFilePath()
+                   : first.absoluteFilePath() == second.absoluteFilePath();
+    };
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *widget : windows) {
+        auto *window = qobject_cast<JobWindow *>(widget);
+        if (window && !window->m_document->path().isEmpty()
+            && same(window->m_document->path(), path)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void JobWindow::bringForward(const QString &message)
+{
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
+    statusBar()->showMessage(message, 6000);
+}
+
 bool JobWindow::openFile(const QString &path)
 {
+    // A file already open in a window of this program is shown there, not opened twice: two
+    // windows on one file would each save over the other's work.
+    if (JobWindow *showing = windowShowing(path)) {
+        showing->bringForward(
+            QStringLiteral("%1 is already open in this window").arg(QFileInfo(path).fileName()));
+        return true;
+    }
     if (!maybeSave()) {
         return false;
     }
@@ -343,7 +383,15 @@ bool JobWindow::writeTo(const QString &path)
     }
     m_recent->add(path);
     refreshTitle();
-    statusBar()->showMessage(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()), 4000);
+    const auto unfinished = m_document->evaluation().compiled.issues.size();
+    statusBar()->showMessage(
+        unfinished == 0   ? QStringLiteral("Saved %1").arg(QFileInfo(path).fileName())
+        : unfinished == 1 ? QStringLiteral("Saved %1 as a draft: 1 cell to finish")
+                                .arg(QFileInfo(path).fileName())
+                          : QStringLiteral("Saved %1 as a draft: %2 cells to finish")
+                                .arg(QFileInfo(path).fileName())
+                                .arg(unfinished),
+        6000);
     return true;
 }
 
@@ -400,8 +448,15 @@ bool JobWindow::offerRecovery()
 
 void JobWindow::restore(const RecoveredWork &work)
 {
-    m_document->reset(work.draft, work.jobPath);
-    m_document->markUnsaved();
+    // The file as saved is where the history starts, and the restored work one step on from
+    // it: undo goes back to the file. Work on a new job, or on a file that cannot be read any
+    // more, has no saved state to go back to, and is unsaved by nature.
+    if (!work.jobPath.isEmpty() && m_document->open(work.jobPath).isEmpty()) {
+        m_document->edit(work.draft, QStringLiteral("Restore Unsaved Changes"));
+    } else {
+        m_document->reset(work.draft, work.jobPath);
+        m_document->markUnsaved();
+    }
     // The file was saved after this work was last kept: it holds what the work has not seen.
     if (const QFileInfo file(work.jobPath);
         !work.jobPath.isEmpty() && file.exists() && file.lastModified() > work.written) {
