@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -706,6 +707,65 @@ TEST_F(JobWindowTest, WhatIfMovesTheIndicesOnACopyUntilApplied)
     EXPECT_FALSE(panel->hasChanges());
     window->document()->undoStack()->undo();
     EXPECT_EQ(window->document()->draft().rows[1].cells[ColWeight], QStringLiteral("8.5"));
+}
+
+// Where the what-if has no number to show, it says why in words.
+TEST_F(JobWindowTest, TheWhatIfSaysInWordsWhyThereIsNoNumber)
+{
+    const QString path
+        = writeFile(QStringLiteral("whatif.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->findChild<QTabWidget *>(QStringLiteral("resultTabs"))->setCurrentIndex(2);
+    window->table()->setCurrentIndex(window->model()->index(1, ColName));
+    WhatIfPanel *panel = window->whatIf();
+    auto *scratch = panel->findChild<QTableView *>(QStringLiteral("whatIfTable"))->model();
+    auto *li = panel->findChild<QLabel *>(QStringLiteral("whatIfLi"));
+    auto *cliLabel = panel->findChild<QLabel *>(QStringLiteral("whatIfCli"));
+    const job::JobResult before = job::evaluate(referenceJob());
+    const QString floorLi = indexText(before.tasks[1].li);
+    const auto copyH = [&](const char *text) {
+        ASSERT_TRUE(
+            scratch->setData(scratch->index(1, ColOriginH), QString::fromUtf8(text), Qt::EditRole));
+    };
+
+    copyH("70"); // beyond 63 cm: HM is 0
+    EXPECT_EQ(li->text(), floorLi + QStringLiteral(" → not computable: HM is 0, so the RWL is 0"));
+    EXPECT_EQ(cliLabel->text(),
+              indexText(before.cli)
+                  + QStringLiteral(" → not computable: sub-task \"Floor\": HM is 0, so its RWL "
+                                   "is 0"));
+    copyH("7x");
+    EXPECT_EQ(li->text(),
+              floorLi + QStringLiteral(" now; finish the marked cells of the copy to see it move"));
+
+    // The job itself beyond the limit, and the copy brought back within it.
+    panel->findChild<QPushButton *>(QStringLiteral("btnResetWhatIf"))->click();
+    Draft far = window->document()->draft();
+    far.rows[1].cells[ColOriginH] = QStringLiteral("70");
+    window->document()->edit(far, QStringLiteral("H"));
+    EXPECT_EQ(li->text(),
+              QStringLiteral("not computable, with or without the change: HM is 0, so the RWL "
+                             "is 0"));
+    copyH("40");
+    EXPECT_EQ(li->text(),
+              QStringLiteral("not computable → %1 (%2)")
+                  .arg(floorLi, bandName(before.tasks[1].interpretation.fiveBands)));
+    EXPECT_FALSE(li->text().contains(QStringLiteral("(not computable)")));
+}
+
+// The size a 1366 × 768 screen gives the window shows every column of a sub-task, the
+// destination's included, and six rows, without scrolling.
+TEST_F(JobWindowTest, ALaptopScreenShowsEveryColumnAndSeveralSubTasks)
+{
+    const QString path
+        = writeFile(QStringLiteral("laptop.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->resize(1366 - 40 - 26, 768 - 60); // the default on that screen: 1300 × 708
+    QTest::qWait(50);
+    TaskTableView *table = window->table();
+    EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
+    EXPECT_GE(table->viewport()->height() / table->rowHeight(0), 6)
+        << table->viewport()->height() << " / " << table->rowHeight(0);
 }
 
 TEST_F(JobWindowTest, TheWhatIfCopyIsMadeAgainWhenItsTabIsShownNotOnEveryEdit)

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -81,8 +82,12 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     splitter->setObjectName(QStringLiteral("mainSplitter"));
     splitter->addWidget(top);
     splitter->addWidget(m_results);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    // The sub-tasks are what is typed: they get the larger share, and rows as high as their
+    // text needs, so that a laptop's screen shows several of them.
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({3000, 2000});
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 10);
     auto *central = new QWidget;
     auto *centralLayout = new QVBoxLayout(central);
     centralLayout->addWidget(splitter);
@@ -133,7 +138,11 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     });
 
     refresh();
-    resize(1100, 760);
+    // As large as a job needs, within the screen it opens on: on a laptop's 1366 × 768 every
+    // column of the table and several sub-tasks show without scrolling.
+    const QRect area = screen()->availableGeometry();
+    constexpr int kFrameAllowance = 60; // the title bar and borders a desktop adds
+    resize(std::min(1300, area.width() - 40), std::min(900, area.height() - kFrameAllowance));
 }
 
 JobWindow::~JobWindow()

@@ -125,6 +125,9 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
         }
         html += QStringLiteral("</ul>");
     }
+    if (draft.rows.isEmpty()) {
+        return html; // no table of sub-tasks without a sub-task
+    }
 
     if (evaluation.job) {
         const job::JobResult &result = *evaluation.job;
