@@ -121,6 +121,9 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     m_li->setAccessibleName(QStringLiteral("Lifting index of the what-if"));
     m_cli->setObjectName(QStringLiteral("whatIfCli"));
     m_cli->setAccessibleName(QStringLiteral("CLI of the what-if"));
+    // A reason in words, with a long sub-task name in it, wraps rather than widens the window.
+    m_li->setWordWrap(true);
+    m_cli->setWordWrap(true);
     m_apply->setObjectName(QStringLiteral("btnApplyWhatIf"));
     m_reset->setObjectName(QStringLiteral("btnResetWhatIf"));
 
