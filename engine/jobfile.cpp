@@ -1,5 +1,7 @@
 #include "jobfile.h"
 
+#include "jobdraft.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -514,7 +516,7 @@ std::string FileError::text() const
     return result;
 }
 
-std::variant<Job, FileError> readJob(std::string_view text)
+std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text)
 {
     // The parser keeps the last of two equal keys without a word: a job whose field was given
     // twice would be read differently by another reader, so it is an error here. The path to
@@ -610,6 +612,14 @@ std::variant<Job, FileError> readJob(std::string_view text)
     if (!duplicate.empty()) {
         return FileError{duplicate, "is given twice in one object", std::nullopt, {}};
     }
+    // A draft keeps its cells as typed and is read by its own reader.
+    if (document.is_object() && document.contains("draft")) {
+        auto draft = detail::readDraftDocument(document);
+        if (auto *error = std::get_if<FileError>(&draft)) {
+            return std::move(*error);
+        }
+        return std::get<JobDraft>(std::move(draft));
+    }
     try {
         Job job = readDocument(document);
         const std::vector<InputError> errors = validate(job);
@@ -626,6 +636,18 @@ std::variant<Job, FileError> readJob(std::string_view text)
     } catch (const Json::exception &error) {
         return FileError{{}, parserMessage(error.what()), std::nullopt, {}};
     }
+}
+
+std::variant<Job, FileError> readJob(std::string_view text)
+{
+    auto read = readJobOrDraft(text);
+    if (auto *draft = std::get_if<JobDraft>(&read)) {
+        return draftRefusal(*draft);
+    }
+    if (auto *error = std::get_if<FileError>(&read)) {
+        return std::move(*error);
+    }
+    return std::get<Job>(std::move(read));
 }
 
 std::string writeJob(const Job &job)

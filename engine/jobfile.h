@@ -31,7 +31,8 @@ struct FileError
     std::string text() const; // "line 12: tasks[1] \"Shelf\": origin.coupling: must be ..."
 };
 
-// Either the job or the first error found.
+// Either the job or the first error found. A draft (jobdraft.h) is an error that names the cells
+// still to finish.
 std::variant<Job, FileError> readJob(std::string_view text);
 // The job as the file holds it: pretty-printed, defaults written out, ending in a newline.
 std::string writeJob(const Job &job);

@@ -1,6 +1,8 @@
 // Runs the built program as a user would: arguments, streams, exit status and the files left
 // behind.
 
+#include "jobdraft.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -561,6 +563,37 @@ TEST_F(CliTest, HostileJobFilesAndOutputsAreAnsweredWithinBounds)
         EXPECT_EQ(r.status, 2) << c.arguments;
         EXPECT_EQ(r.err, "sarkelo-cli: " + c.message + "\n") << c.arguments;
         EXPECT_EQ(read(m_dir / "earlier.txt"), "earlier\n") << c.arguments;
+    }
+}
+
+// A job saved unfinished from the window is refused with the cells to finish, and nothing is
+// written.
+TEST_F(CliTest, AssessRefusesADraftNamingTheCellsToFinish)
+{
+    sarkelo::job::JobDraft draft;
+    sarkelo::job::DraftTask &shelf = draft.tasks.emplace_back();
+    using sarkelo::job::Field;
+    for (const auto &[field, text] : {std::pair<Field, const char *>{Field::Name, "Shelf"},
+                                      {Field::Frequency, "2"},
+                                      {Field::OriginH, "30"},
+                                      {Field::OriginV, "7O"},
+                                      {Field::OriginA, "0"},
+                                      {Field::OriginCoupling, "good"},
+                                      {Field::Distance, "40"}}) {
+        shelf[field] = text;
+    }
+    write("draft.sarkelo-job", sarkelo::job::writeDraft(draft));
+    write("earlier.txt", "earlier\n");
+    for (const char *format : {"text", "json", "csv"}) {
+        const Result r
+            = run(std::string("assess draft.sarkelo-job -o earlier.txt --format ") + format);
+        EXPECT_EQ(r.status, 2) << format;
+        EXPECT_EQ(r.err,
+                  "sarkelo-cli: draft.sarkelo-job: the job is a draft, saved before it was "
+                  "finished; finish these cells in sarkelo-job and save it: tasks[0] \"Shelf\": "
+                  "weight: required; tasks[0] \"Shelf\": origin.v: \"7O\" is not a number\n")
+            << format;
+        EXPECT_EQ(read(m_dir / "earlier.txt"), "earlier\n") << format;
     }
 }
 

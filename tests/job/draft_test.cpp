@@ -3,6 +3,7 @@
 #include "jobdocument.h"
 #include "jobfile.h"
 #include "qtgtest.h"
+#include "resultstext.h"
 #include "tasktablemodel.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,24 @@ TEST_F(TaskTableModelTest, ComputedDistanceIsShownButNotStored)
               Qt::Checked);
     ASSERT_TRUE(model.setData(model.index(0, ColControl), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_EQ(document.draft().rows[0].cells[ColControl], QStringLiteral("no"));
+}
+
+// An empty job is not an error to mend: the results say how to begin.
+TEST(DraftResults, AnEmptyJobSaysHowToAddASubTask)
+{
+    const Draft empty;
+    const QString html = resultsHtml(empty, evaluateDraft(empty));
+    EXPECT_TRUE(html.contains(QStringLiteral("The job has no sub-task.")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Add Sub-task (Ctrl+Insert)")));
+    EXPECT_FALSE(html.contains(QStringLiteral("keep the job from being computed")));
+    EXPECT_FALSE(html.contains(QStringLiteral("Multipliers at each end")));
+
+    // A date mistyped before any sub-task is still named.
+    Draft dated;
+    dated.fields.date = QStringLiteral("tomorrow");
+    const QString withDate = resultsHtml(dated, evaluateDraft(dated));
+    EXPECT_TRUE(withDate.contains(QStringLiteral("Date: a date as YYYY-MM-DD, or empty")))
+        << withDate.toStdString();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,9 +278,10 @@ TEST_F(JobWindowTest, OpenEditUndoSaveAndReopen)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll().toStdString(), job::writeJob(edited));
 
-    JobWindow *again = makeWindow();
-    ASSERT_TRUE(again->openFile(path));
-    EXPECT_EQ(again->document()->draft(), window->document()->draft());
+    // Read afresh, as another process would: this one would bring the open window forward.
+    JobDocument again;
+    ASSERT_EQ(again.open(path), QString());
+    EXPECT_EQ(again.draft(), window->document()->draft());
 }
 
 QByteArray contents(const QString &path)
@@ -373,13 +376,74 @@ TEST_F(JobWindowTest, WorkRestoredFromACopyOlderThanItsFileAsksBeforeOverwriting
     EXPECT_NE(contents(path), before);
 }
 
+// Restored work is one step on from its file as saved: undo goes back to the file.
+TEST_F(JobWindowTest, UndoAfterRestoreGoesBackToTheFileAsSaved)
+{
+    const QString path
+        = writeFile(QStringLiteral("kept.sarkelo-job"), job::writeJob(referenceJob()));
+    RecoveredWork work;
+    work.jobPath = path;
+    work.copyPath = dir.filePath(QStringLiteral("no-copy.json"));
+    work.draft = draftFromJob(referenceJob());
+    work.draft.rows[1].cells[ColWeight] = QStringLiteral("9x");
+    work.written = QFileInfo(path).lastModified().addSecs(60);
+    window->restore(work);
+    EXPECT_EQ(window->document()->draft(), work.draft);
+    EXPECT_TRUE(window->isWindowModified());
+
+    auto *undo = window->findChild<QAction *>(QStringLiteral("actUndo"));
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    JobDocument asSaved;
+    ASSERT_EQ(asSaved.open(path), QString());
+    EXPECT_EQ(window->document()->draft(), asSaved.draft());
+    EXPECT_FALSE(window->isWindowModified());
+    window->findChild<QAction *>(QStringLiteral("actRedo"))->trigger();
+    EXPECT_EQ(window->document()->draft(), work.draft);
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Work on a new job has no file to go back to, and stays unsaved.
+    RecoveredWork fresh = work;
+    fresh.jobPath.clear();
+    JobWindow *other = makeWindow();
+    other->restore(fresh);
+    EXPECT_EQ(other->document()->draft(), work.draft);
+    EXPECT_TRUE(other->isWindowModified());
+    EXPECT_FALSE(other->findChild<QAction *>(QStringLiteral("actUndo"))->isEnabled());
+}
+
+// A file open in one window and opened again, by any name, brings that window forward.
+TEST_F(JobWindowTest, AFileAlreadyOpenBringsItsWindowForward)
+{
+    const QString path
+        = writeFile(QStringLiteral("once.sarkelo-job"), job::writeJob(referenceJob()));
+    const QString link = dir.filePath(QStringLiteral("link.sarkelo-job"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(window->openFile(path));
+    JobWindow *other = makeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    for (const QString &name : {path, link}) {
+        other->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+        EXPECT_TRUE(other->openFile(name));
+        EXPECT_TRUE(other->document()->path().isEmpty());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << name.toStdString();
+        EXPECT_EQ(window->statusBar()->currentMessage(),
+                  QFileInfo(name).fileName() + QStringLiteral(" is already open in this window"));
+    }
+    EXPECT_EQ(JobWindow::windowShowing(link), window);
+    EXPECT_EQ(JobWindow::windowShowing(dir.filePath(QStringLiteral("other.sarkelo-job"))), nullptr);
+    EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join(u'\n').toStdString();
+}
+
 TEST_F(JobWindowTest, TwoWindowsOnOneFileDoNotSilentlyOverwriteEachOther)
 {
     const QString path
         = writeFile(QStringLiteral("shared.sarkelo-job"), job::writeJob(referenceJob()));
     JobWindow *other = makeWindow();
     ASSERT_TRUE(window->openFile(path));
-    ASSERT_TRUE(other->openFile(path));
+    // As a second process would: this one brings its own window forward instead.
+    ASSERT_EQ(other->document()->open(path), QString());
 
     Draft first = window->document()->draft();
     first.fields.title = QStringLiteral("First");
@@ -433,20 +497,56 @@ TEST_F(JobWindowTest, UnsavedChangesAreAskedAboutBeforeTheyAreLost)
     EXPECT_EQ(untouched.readAll().toStdString(), job::writeJob(referenceJob()));
 }
 
-TEST_F(JobWindowTest, AJobThatCannotBeComputedIsNotSavedOverAGoodFile)
+// A job filled over hours is saved unfinished as a draft, reopens with its cells as typed and
+// marked, and once finished is saved as a job again.
+TEST_F(JobWindowTest, AnUnfinishedJobIsSavedAsADraftAndFinishedLater)
 {
     const QString path
-        = writeFile(QStringLiteral("good.sarkelo-job"), job::writeJob(referenceJob()));
+        = writeFile(QStringLiteral("dispatch.sarkelo-job"), job::writeJob(referenceJob()));
     ASSERT_TRUE(window->openFile(path));
     window->table()->setCurrentIndex(window->model()->index(0, ColFrequency));
     typeCell(QStringLiteral("often"), Qt::Key_Return);
-    EXPECT_FALSE(window->save());
-    ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("Row 1 \"Shelf\", Frequency")));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), job::writeJob(referenceJob()));
-    EXPECT_TRUE(window->isWindowModified());
+    window->table()->setCurrentIndex(window->model()->index(1, ColOriginH));
+    QTest::keyClick(window->table(), Qt::Key_Delete);
+    ASSERT_EQ(window->document()->draft().rows[1].cells[ColOriginH], QString());
+    EXPECT_TRUE(window->save());
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Saved dispatch.sarkelo-job as a draft: 2 cells to finish"));
+
+    // The file says it is a draft and keeps the words typed; what computes refuses it.
+    const std::string saved = contents(path).toStdString();
+    EXPECT_NE(saved.find(R"("draft": true)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("frequency": "often")"), std::string::npos) << saved;
+    const auto refused = job::readJob(saved);
+    ASSERT_TRUE(std::holds_alternative<job::FileError>(refused));
+    const std::string why = std::get<job::FileError>(refused).text();
+    EXPECT_NE(why.find("tasks[0] \"Shelf\": frequency: \"often\" is not a number"),
+              std::string::npos)
+        << why;
+    EXPECT_NE(why.find("tasks[1] \"Floor\": origin.h: required"), std::string::npos) << why;
+
+    const Draft typed = window->document()->draft();
+    window->document()->reset(Draft{}, QString());
+    JobWindow *again = makeWindow();
+    ASSERT_TRUE(again->openFile(path));
+    EXPECT_EQ(again->document()->draft(), typed);
+    EXPECT_FALSE(again->isWindowModified());
+    EXPECT_EQ(
+        again->model()->data(again->model()->index(0, ColFrequency), Qt::ToolTipRole).toString(),
+        QStringLiteral("\"often\" is not a number"));
+    EXPECT_EQ(cli(again), QStringLiteral("—"));
+
+    // Finished: saved as the complete job.
+    window = again;
+    window->table()->setCurrentIndex(window->model()->index(0, ColFrequency));
+    typeCell(QStringLiteral("2"), Qt::Key_Return);
+    window->table()->setCurrentIndex(window->model()->index(1, ColOriginH));
+    typeCell(QStringLiteral("40"), Qt::Key_Return);
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Saved dispatch.sarkelo-job"));
+    EXPECT_EQ(contents(path).toStdString(), job::writeJob(referenceJob()));
 }
 
 TEST_F(JobWindowTest, AnUnreadableFileShowsTheReadersErrorAndChangesNothing)
@@ -610,6 +710,65 @@ TEST_F(JobWindowTest, WhatIfMovesTheIndicesOnACopyUntilApplied)
     EXPECT_FALSE(panel->hasChanges());
     window->document()->undoStack()->undo();
     EXPECT_EQ(window->document()->draft().rows[1].cells[ColWeight], QStringLiteral("8.5"));
+}
+
+// Where the what-if has no number to show, it says why in words.
+TEST_F(JobWindowTest, TheWhatIfSaysInWordsWhyThereIsNoNumber)
+{
+    const QString path
+        = writeFile(QStringLiteral("whatif.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->findChild<QTabWidget *>(QStringLiteral("resultTabs"))->setCurrentIndex(2);
+    window->table()->setCurrentIndex(window->model()->index(1, ColName));
+    WhatIfPanel *panel = window->whatIf();
+    auto *scratch = panel->findChild<QTableView *>(QStringLiteral("whatIfTable"))->model();
+    auto *li = panel->findChild<QLabel *>(QStringLiteral("whatIfLi"));
+    auto *cliLabel = panel->findChild<QLabel *>(QStringLiteral("whatIfCli"));
+    const job::JobResult before = job::evaluate(referenceJob());
+    const QString floorLi = indexText(before.tasks[1].li);
+    const auto copyH = [&](const char *text) {
+        ASSERT_TRUE(
+            scratch->setData(scratch->index(1, ColOriginH), QString::fromUtf8(text), Qt::EditRole));
+    };
+
+    copyH("70"); // beyond 63 cm: HM is 0
+    EXPECT_EQ(li->text(), floorLi + QStringLiteral(" → not computable: HM is 0, so the RWL is 0"));
+    EXPECT_EQ(cliLabel->text(),
+              indexText(before.cli)
+                  + QStringLiteral(" → not computable: sub-task \"Floor\": HM is 0, so its RWL "
+                                   "is 0"));
+    copyH("7x");
+    EXPECT_EQ(li->text(),
+              floorLi + QStringLiteral(" now; finish the marked cells of the copy to see it move"));
+
+    // The job itself beyond the limit, and the copy brought back within it.
+    panel->findChild<QPushButton *>(QStringLiteral("btnResetWhatIf"))->click();
+    Draft far = window->document()->draft();
+    far.rows[1].cells[ColOriginH] = QStringLiteral("70");
+    window->document()->edit(far, QStringLiteral("H"));
+    EXPECT_EQ(li->text(),
+              QStringLiteral("not computable, with or without the change: HM is 0, so the RWL "
+                             "is 0"));
+    copyH("40");
+    EXPECT_EQ(li->text(),
+              QStringLiteral("not computable → %1 (%2)")
+                  .arg(floorLi, bandName(before.tasks[1].interpretation.fiveBands)));
+    EXPECT_FALSE(li->text().contains(QStringLiteral("(not computable)")));
+}
+
+// The size a 1366 × 768 screen gives the window shows every column of a sub-task, the
+// destination's included, and six rows, without scrolling.
+TEST_F(JobWindowTest, ALaptopScreenShowsEveryColumnAndSeveralSubTasks)
+{
+    const QString path
+        = writeFile(QStringLiteral("laptop.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->resize(1366 - 40 - 26, 768 - 60); // the default on that screen: 1300 × 708
+    QTest::qWait(50);
+    TaskTableView *table = window->table();
+    EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
+    EXPECT_GE(table->viewport()->height() / table->rowHeight(0), 6)
+        << table->viewport()->height() << " / " << table->rowHeight(0);
 }
 
 TEST_F(JobWindowTest, TheWhatIfCopyIsMadeAgainWhenItsTabIsShownNotOnEveryEdit)

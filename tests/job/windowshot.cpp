@@ -59,8 +59,8 @@ int main(int argc, char *argv[])
     sarkelo::jobwin::JobWindow::Options options;
     options.recoveryDirectory = QDir::temp().filePath(QStringLiteral("job-window-shot"));
     sarkelo::jobwin::JobWindow window(options);
+    // At the window's own size on the screen it is given: what a person sees first.
     window.move(0, 0);
-    window.resize(1280, 900);
     window.show();
     if (!window.openFile(QString::fromLocal8Bit(argv[1]))) {
         return 1;

@@ -1,13 +1,12 @@
 #include "draft.h"
 
 #include "cellreader.h"
+#include "jobdraft.h"
 
-#include <QDate>
 #include <QJsonArray>
 
 #include <charconv>
 #include <cmath>
-#include <set>
 #include <string>
 
 namespace sarkelo::jobwin {
@@ -34,8 +33,7 @@ constexpr std::array<job::Field, ColumnCount> kColumns{
     job::Field::Distance,
 };
 
-// What people type and paste: a decimal comma, any letter case, a word's first letters.
-constexpr job::CellRules kCellRules{true, {true, true}};
+constexpr job::CellRules kCellRules = job::kTypedCellRules;
 
 const job::FieldInfo &columnInfo(int column)
 {
@@ -51,160 +49,6 @@ int columnOf(job::Field field)
 QString fromLatin(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The engine's error in the row and column that hold it; `row` in place of its task index when
-// the job checked was the row alone.
-Issue issueOf(const job::InputError &error, int row = -1)
-{
-    Issue issue;
-    issue.row = row >= 0 && error.task >= 0 ? row : error.task;
-    issue.column = issue.row >= 0 ? columnOf(error.field) : -1;
-    issue.field = error.field;
-    issue.message = QString::fromStdString(error.message);
-    return issue;
-}
-
-class RowReader
-{
-public:
-    RowReader(const TaskRow &row, int index, std::vector<Issue> &issues)
-        : m_row(row)
-        , m_index(index)
-        , m_issues(issues)
-    {}
-
-    std::optional<job::Task> read()
-    {
-        job::Task task;
-        const std::size_t before = m_issues.size();
-        task.name = cell(ColName).toStdString();
-        if (cell(ColName).trimmed().isEmpty()) {
-            fail(ColName, QStringLiteral("a name is required"));
-        }
-        task.weight = number(ColWeight, true).value_or(0);
-        task.maxWeight = number(ColMaxWeight, false);
-        task.frequency = frequency();
-        task.origin.h = number(ColOriginH, true).value_or(0);
-        task.origin.v = number(ColOriginV, true).value_or(0);
-        task.origin.a = number(ColOriginA, true).value_or(0);
-        task.origin.coupling = coupling(ColOriginCoupling, true).value_or(job::Coupling::Good);
-        if (!cell(ColControl).trimmed().isEmpty()) {
-            const job::CellProblem problem
-                = job::readFlag(cell(ColControl).toStdString(), task.significantControl);
-            if (problem != job::CellProblem::None) {
-                fail(ColControl, problem);
-            }
-        }
-        const bool hasDestination
-            = !cell(ColDestH).trimmed().isEmpty() || !cell(ColDestV).trimmed().isEmpty()
-              || !cell(ColDestA).trimmed().isEmpty() || !cell(ColDestCoupling).trimmed().isEmpty();
-        if (hasDestination) {
-            job::TaskEnd end;
-            end.h = number(ColDestH, true).value_or(0);
-            end.v = number(ColDestV, true).value_or(0);
-            end.a = number(ColDestA, true).value_or(0);
-            end.coupling = coupling(ColDestCoupling, true).value_or(job::Coupling::Good);
-            task.destination = end;
-        }
-        task.distance = number(ColDistance, !hasDestination);
-        if (m_issues.size() != before) {
-            return std::nullopt;
-        }
-        return task;
-    }
-
-private:
-    const QString &cell(int column) const { return m_row.cells[static_cast<std::size_t>(column)]; }
-
-    void fail(int column, const QString &message)
-    {
-        m_issues.push_back(
-            Issue{m_index, column, kColumns.at(static_cast<std::size_t>(column)), message});
-    }
-
-    // The cell's problem as the shared readers say it.
-    void fail(int column, job::CellProblem problem)
-    {
-        fail(column,
-             QString::fromStdString(job::cellMessage(problem,
-                                                     kColumns.at(static_cast<std::size_t>(column)),
-                                                     cell(column).toStdString())));
-    }
-
-    bool missing(int column, bool required)
-    {
-        if (!cell(column).trimmed().isEmpty()) {
-            return false;
-        }
-        if (required) {
-            fail(column,
-                 column == ColDistance ? QStringLiteral("required when there is no destination")
-                                       : QStringLiteral("required"));
-        }
-        return true;
-    }
-
-    std::optional<double> number(int column, bool required)
-    {
-        if (missing(column, required)) {
-            return std::nullopt;
-        }
-        double value = 0;
-        const job::CellProblem problem
-            = job::readNumber(cell(column).toStdString(), kCellRules, value);
-        if (problem != job::CellProblem::None) {
-            fail(column, problem);
-            return std::nullopt;
-        }
-        return value;
-    }
-
-    job::Frequency frequency()
-    {
-        if (missing(ColFrequency, true)) {
-            return 0;
-        }
-        job::Frequency value = 0;
-        const job::CellProblem problem
-            = job::readFrequency(cell(ColFrequency).toStdString(), kCellRules, value);
-        if (problem != job::CellProblem::None) {
-            fail(ColFrequency, problem);
-        }
-        return value;
-    }
-
-    std::optional<job::Coupling> coupling(int column, bool required)
-    {
-        if (missing(column, required)) {
-            return std::nullopt;
-        }
-        job::Coupling value{};
-        const job::CellProblem problem
-            = job::readWord(cell(column).toStdString(), kCellRules, value);
-        if (problem != job::CellProblem::None) {
-            fail(column, problem);
-            return std::nullopt;
-        }
-        return value;
-    }
-
-    const TaskRow &m_row;
-    int m_index;
-    std::vector<Issue> &m_issues;
-};
-
-job::Job jobShell(const JobFields &fields)
-{
-    job::Job job;
-    job.units = fields.units;
-    job.title = fields.title.toStdString();
-    job.analyst = fields.analyst.toStdString();
-    job.date = fields.date.trimmed().toStdString();
-    job.notes = fields.notes.toStdString();
-    job.duration = fields.duration;
-    job.frequencyRule = fields.frequencyRule;
-    return job;
 }
 
 } // namespace
@@ -314,51 +158,56 @@ std::optional<job::Coupling> parseCoupling(const QString &text)
                : std::nullopt;
 }
 
+job::JobDraft engineDraft(const Draft &draft)
+{
+    job::JobDraft made;
+    made.units = draft.fields.units;
+    made.duration = draft.fields.duration;
+    made.frequencyRule = draft.fields.frequencyRule;
+    made.title = draft.fields.title.toStdString();
+    made.analyst = draft.fields.analyst.toStdString();
+    made.date = draft.fields.date.toStdString();
+    made.notes = draft.fields.notes.toStdString();
+    for (const TaskRow &row : draft.rows) {
+        job::DraftTask &task = made.tasks.emplace_back();
+        for (int column = 0; column < ColumnCount; ++column) {
+            task[columnField(column)] = row.cells[static_cast<std::size_t>(column)].toStdString();
+        }
+    }
+    return made;
+}
+
+Draft draftFromEngine(const job::JobDraft &draft)
+{
+    Draft made;
+    made.fields.units = draft.units;
+    made.fields.duration = draft.duration;
+    made.fields.frequencyRule = draft.frequencyRule;
+    made.fields.title = QString::fromStdString(draft.title);
+    made.fields.analyst = QString::fromStdString(draft.analyst);
+    made.fields.date = QString::fromStdString(draft.date);
+    made.fields.notes = QString::fromStdString(draft.notes);
+    for (const job::DraftTask &task : draft.tasks) {
+        TaskRow &row = made.rows.emplace_back();
+        for (int column = 0; column < ColumnCount; ++column) {
+            row.cells[static_cast<std::size_t>(column)]
+                = QString::fromStdString(task[columnField(column)]);
+        }
+    }
+    return made;
+}
+
 Compiled compile(const Draft &draft)
 {
+    job::DraftCheck check = job::checkDraft(engineDraft(draft));
     Compiled compiled;
-    job::Job job = jobShell(draft.fields);
-    if (!draft.fields.date.trimmed().isEmpty()
-        && !QDate::fromString(draft.fields.date.trimmed(), QStringLiteral("yyyy-MM-dd"))
-                .isValid()) {
-        compiled.issues.push_back(
-            Issue{-1, -1, job::Field::Date, QStringLiteral("a date as YYYY-MM-DD, or empty")});
-    }
-    bool rowsRead = true;
-    for (int index = 0; index < draft.rows.size(); ++index) {
-        std::vector<Issue> rowIssues;
-        std::optional<job::Task> task = RowReader(draft.rows.at(index), index, rowIssues).read();
-        if (task) {
-            job::Job alone = jobShell(draft.fields);
-            alone.date.clear(); // the date's own issue is the job's, not the row's
-            alone.tasks.push_back(*task);
-            for (const job::InputError &error : job::validate(alone)) {
-                rowIssues.push_back(issueOf(error, index));
-            }
-        }
-        rowsRead = rowsRead && task.has_value();
-        compiled.rowTasks.push_back(rowIssues.empty() ? task : std::nullopt);
-        compiled.issues.insert(compiled.issues.end(), rowIssues.begin(), rowIssues.end());
-        if (task) {
-            job.tasks.push_back(std::move(*task));
-        }
-    }
-    if (draft.rows.isEmpty()) {
-        compiled.issues.push_back(
-            Issue{-1, -1, job::Field::Tasks, QStringLiteral("the job has no sub-task yet")});
-    }
-    if (compiled.issues.empty() && rowsRead) {
-        // What only the whole job can say: duplicate names, too many sub-tasks.
-        std::set<std::pair<int, int>> seen;
-        for (const job::InputError &error : job::validate(job)) {
-            const Issue issue = issueOf(error);
-            if (seen.insert({issue.row, issue.column}).second) {
-                compiled.issues.push_back(issue);
-            }
-        }
-    }
-    if (compiled.issues.empty()) {
-        compiled.job = std::move(job);
+    compiled.job = std::move(check.job);
+    compiled.rowTasks = std::move(check.rowTasks);
+    for (const job::InputError &error : check.unfinished) {
+        compiled.issues.push_back(Issue{error.task,
+                                        error.task >= 0 ? columnOf(error.field) : -1,
+                                        error.field,
+                                        QString::fromStdString(error.message)});
     }
     return compiled;
 }

@@ -5,6 +5,7 @@
 // engine's job, or says which cells keep it from being computed.
 
 #include "job.h"
+#include "jobdraft.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -82,6 +83,9 @@ struct Compiled
 
 Compiled compile(const Draft &draft);
 Draft draftFromJob(const job::Job &job);
+// The draft as the engine reads and writes it, cell for cell.
+job::JobDraft engineDraft(const Draft &draft);
+Draft draftFromEngine(const job::JobDraft &draft);
 
 // Column titles and the file's field name of each column.
 QString columnTitle(int column);

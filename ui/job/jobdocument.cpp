@@ -2,7 +2,6 @@
 
 #include "jobfile.h"
 #include "jobfileio.h"
-#include "resultstext.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +155,10 @@ QString JobDocument::open(const QString &path)
     if (const auto *why = std::get_if<QString>(&read)) {
         return pathAndReason(path, *why);
     }
-    reset(draftFromJob(std::get<job::Job>(read)), QFileInfo(path).absoluteFilePath());
+    // A draft comes back cell for cell, its unfinished cells marked as they were.
+    const auto *draft = std::get_if<job::JobDraft>(&read);
+    reset(draft ? draftFromEngine(*draft) : draftFromJob(std::get<job::Job>(read)),
+          QFileInfo(path).absoluteFilePath());
     m_stamp = before;
     checkDisk();
     return {};
@@ -164,13 +166,10 @@ QString JobDocument::open(const QString &path)
 
 QString JobDocument::saveTo(const QString &path)
 {
+    // A job that cannot be computed yet is kept as a draft, every cell as typed.
     const Compiled &compiled = m_evaluation.compiled;
-    if (!compiled.job) {
-        return QStringLiteral("A job file holds only a job that can be computed. Correct these "
-                              "first; until then a recovery copy keeps your work.\n\n")
-               + issueLines(m_draft, compiled.issues).join(u'\n');
-    }
-    const std::string text = job::writeJob(*compiled.job);
+    const std::string text
+        = compiled.job ? job::writeJob(*compiled.job) : job::writeDraft(engineDraft(m_draft));
     // Written beside the file and renamed over it, so that a failed save leaves the old file.
     if (const auto why = writeFileVerified(path, text)) {
         return pathAndReason(path, *why);

@@ -75,9 +75,9 @@ public:
     // Reads the job file at `path` and starts afresh from it. Returns an empty text, else the
     // reason the file cannot be read; the document is then as it was.
     QString open(const QString &path);
-    // Writes the job to `path` and makes it the document's saved file. Returns an empty text,
-    // else what the user is to be told: the cells that keep the job from being computed, or
-    // why the file could not be written (the earlier file is then intact).
+    // Writes the job to `path` and makes it the document's saved file; a job that cannot be
+    // computed yet is written as a draft (jobdraft.h). Returns an empty text, else why the file
+    // could not be written (the earlier file is then intact).
     QString saveTo(const QString &path);
     // Where a file made from the job goes unless the user says otherwise: beside the job's file
     // and named after it, else in the home folder named after the title. `suffix` replaces the

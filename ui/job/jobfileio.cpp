@@ -11,7 +11,7 @@
 
 namespace sarkelo::jobwin {
 
-std::variant<job::Job, QString> readJobFile(const QString &path)
+std::variant<job::Job, job::JobDraft, QString> readJobFile(const QString &path)
 {
     try {
         std::string bytes;
@@ -19,9 +19,12 @@ std::variant<job::Job, QString> readJobFile(const QString &path)
             = job::readJobFileBytes(QFile::encodeName(path).toStdString(), bytes)) {
             return QStringLiteral("The file %1.").arg(QString::fromStdString(*refused));
         }
-        auto read = job::readJob(bytes);
+        auto read = job::readJobOrDraft(bytes);
         if (const auto *error = std::get_if<job::FileError>(&read)) {
             return QString::fromStdString(error->text());
+        }
+        if (auto *draft = std::get_if<job::JobDraft>(&read)) {
+            return std::move(*draft);
         }
         return std::get<job::Job>(std::move(read));
     } catch (const std::bad_alloc &) {

@@ -5,6 +5,7 @@
 // file only once every byte is written, flushed and synced, so that a full disk or a failed
 // write leaves the earlier file as it was (QSaveFile of Qt 6.4 renames after a failed write).
 
+#include "jobdraft.h"
 #include "jobfile.h"
 
 #include <QString>
@@ -15,8 +16,8 @@
 
 namespace sarkelo::jobwin {
 
-// The job, or a sentence saying why the file is none.
-std::variant<job::Job, QString> readJobFile(const QString &path);
+// The job or the draft the file holds, or a sentence saying why the file is neither.
+std::variant<job::Job, job::JobDraft, QString> readJobFile(const QString &path);
 
 // Writes `bytes` to `path` through a temporary file renamed into place (through a symbolic link
 // to the file it names). Returns nothing on success, or the system's reason for the failure.

@@ -16,12 +16,14 @@
 #include "whatifpanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -80,8 +82,12 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     splitter->setObjectName(QStringLiteral("mainSplitter"));
     splitter->addWidget(top);
     splitter->addWidget(m_results);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    // The sub-tasks are what is typed: they get the larger share, and rows as high as their
+    // text needs, so that a laptop's screen shows several of them.
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({3000, 2000});
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 10);
     auto *central = new QWidget;
     auto *centralLayout = new QVBoxLayout(central);
     centralLayout->addWidget(splitter);
@@ -132,7 +138,11 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     });
 
     refresh();
-    resize(1100, 760);
+    // As large as a job needs, within the screen it opens on: on a laptop's 1366 × 768 every
+    // column of the table and several sub-tasks show without scrolling.
+    const QRect area = screen()->availableGeometry();
+    constexpr int kFrameAllowance = 60; // the title bar and borders a desktop adds
+    resize(std::min(1300, area.width() - 40), std::min(900, area.height() - kFrameAllowance));
 }
 
 JobWindow::~JobWindow()
@@ -288,8 +298,47 @@ void JobWindow::newJob()
     m_document->reset(Draft{}, QString());
 }
 
+JobWindow *JobWindow::windowShowing(const QString &path)
+{
+    // The same file by another name (a link, a relative path) is the same file.
+    const auto same = [](const QString &one, const QString &other) {
+        const QFileInfo first(one);
+        const QFileInfo second(other);
+        return first.exists() && second.exists()
+                   ? first.canonicalFilePath() == second.canonicalFilePath()
+                   : first.absoluteFilePath() == second.absoluteFilePath();
+    };
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *widget : windows) {
+        auto *window = qobject_cast<JobWindow *>(widget);
+        if (window && !window->m_document->path().isEmpty()
+            && same(window->m_document->path(), path)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void JobWindow::bringForward(const QString &message)
+{
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
+    statusBar()->showMessage(message, 6000);
+}
+
 bool JobWindow::openFile(const QString &path)
 {
+    // A file already open in a window of this program is shown there, not opened twice: two
+    // windows on one file would each save over the other's work.
+    if (JobWindow *showing = windowShowing(path)) {
+        showing->bringForward(
+            QStringLiteral("%1 is already open in this window").arg(QFileInfo(path).fileName()));
+        return true;
+    }
     if (!maybeSave()) {
         return false;
     }
@@ -343,7 +392,15 @@ bool JobWindow::writeTo(const QString &path)
     }
     m_recent->add(path);
     refreshTitle();
-    statusBar()->showMessage(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()), 4000);
+    const auto unfinished = m_document->evaluation().compiled.issues.size();
+    statusBar()->showMessage(
+        unfinished == 0   ? QStringLiteral("Saved %1").arg(QFileInfo(path).fileName())
+        : unfinished == 1 ? QStringLiteral("Saved %1 as a draft: 1 cell to finish")
+                                .arg(QFileInfo(path).fileName())
+                          : QStringLiteral("Saved %1 as a draft: %2 cells to finish")
+                                .arg(QFileInfo(path).fileName())
+                                .arg(unfinished),
+        6000);
     return true;
 }
 
@@ -400,8 +457,15 @@ bool JobWindow::offerRecovery()
 
 void JobWindow::restore(const RecoveredWork &work)
 {
-    m_document->reset(work.draft, work.jobPath);
-    m_document->markUnsaved();
+    // The file as saved is where the history starts, and the restored work one step on from
+    // it: undo goes back to the file. Work on a new job, or on a file that cannot be read any
+    // more, has no saved state to go back to, and is unsaved by nature.
+    if (!work.jobPath.isEmpty() && m_document->open(work.jobPath).isEmpty()) {
+        m_document->edit(work.draft, QStringLiteral("Restore Unsaved Changes"));
+    } else {
+        m_document->reset(work.draft, work.jobPath);
+        m_document->markUnsaved();
+    }
     // The file was saved after this work was last kept: it holds what the work has not seen.
     if (const QFileInfo file(work.jobPath);
         !work.jobPath.isEmpty() && file.exists() && file.lastModified() > work.written) {

@@ -50,8 +50,13 @@ public:
     JobChart *chart();
 
     // Opens a job file in this window, asking first about unsaved changes. A file that cannot
-    // be read shows the reader's error and leaves the window as it was.
+    // be read shows the reader's error and leaves the window as it was. A file already open in
+    // a window of this process brings that window forward instead.
     bool openFile(const QString &path);
+    // The window of this process that has the file open, if any.
+    static JobWindow *windowShowing(const QString &path);
+    // Shows, raises and activates the window, with `message` in its status bar.
+    void bringForward(const QString &message);
     bool save();
     bool saveAs();
     void newJob();

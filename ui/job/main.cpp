@@ -40,14 +40,22 @@ int main(int argc, char *argv[])
     firstFrame.setSingleShot(true);
     QObject::connect(&firstFrame, &QTimer::timeout, window, [window, files] {
         const bool restored = window->offerRecovery();
-        for (int index = 0; index < files.size(); ++index) {
+        bool used = restored;
+        for (const QString &file : files) {
+            // Named twice, or restored already: brought forward, not opened again.
+            if (sarkelo::jobwin::JobWindow *showing
+                = sarkelo::jobwin::JobWindow::windowShowing(file)) {
+                showing->openFile(file);
+                continue;
+            }
             sarkelo::jobwin::JobWindow *target = window;
-            if (restored || index > 0) {
+            if (used) {
                 target = new sarkelo::jobwin::JobWindow;
                 target->setAttribute(Qt::WA_DeleteOnClose);
                 target->show();
             }
-            target->openFile(files.at(index));
+            target->openFile(file);
+            used = true;
         }
     });
     firstFrame.start(0);

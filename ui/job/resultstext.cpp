@@ -107,7 +107,16 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
 {
     const job::Units units = draft.fields.units;
     QString html;
-    const auto &issues = evaluation.compiled.issues;
+    std::vector<Issue> issues = evaluation.compiled.issues;
+    if (draft.rows.isEmpty()) {
+        // Nothing is wrong with an empty job: it says how to begin, not what to mend.
+        std::erase_if(issues, [](const Issue &issue) { return issue.field == job::Field::Tasks; });
+        html += QStringLiteral(
+            "<h3>No sub-task yet</h3><p>The job has no sub-task. Type the first one into the "
+            "empty row of the table: its name, then Tab to each cell of the row. Or choose "
+            "Sub-tasks &#9656; Add Sub-task (Ctrl+Insert), paste rows copied from a spreadsheet, "
+            "or open a job file with File &#9656; Open.</p>");
+    }
     if (!issues.empty()) {
         html += QStringLiteral("<h3>Not computed yet</h3><p>These cells keep the job from being "
                                "computed:</p><ul>");
@@ -115,6 +124,9 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
             html += QStringLiteral("<li>%1</li>").arg(line.toHtmlEscaped());
         }
         html += QStringLiteral("</ul>");
+    }
+    if (draft.rows.isEmpty()) {
+        return html; // no table of sub-tasks without a sub-task
     }
 
     if (evaluation.job) {

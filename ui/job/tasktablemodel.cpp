@@ -297,29 +297,43 @@ QVariant TaskTableModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
         return {};
     }
-    const QString title
-        = role == Qt::DisplayRole ? columnTitle(section) : columnSpokenTitle(section);
+    const bool shown = role == Qt::DisplayRole;
+    QString title = shown ? columnTitle(section) : columnSpokenTitle(section);
     const auto text = [](std::string_view view) {
         return QString::fromLatin1(view.data(), static_cast<qsizetype>(view.size()));
     };
+    QString unit;
     switch (section) {
     case ColWeight:
     case ColMaxWeight:
-        return title + QStringLiteral(" (%1)").arg(text(job::unitWeight(units)));
+        unit = text(job::unitWeight(units));
+        break;
     case ColOriginH:
     case ColOriginV:
     case ColDestH:
     case ColDestV:
     case ColDistance:
-        return title + QStringLiteral(" (%1)").arg(text(job::unitLength(units)));
+        unit = text(job::unitLength(units));
+        break;
     case ColOriginA:
     case ColDestA:
-        return title + QStringLiteral(" (°)");
+        unit = QStringLiteral("°");
+        break;
     case ColFrequency:
-        return title + QStringLiteral(" (/min)");
+        unit = QStringLiteral("/min");
+        break;
     default:
+        break;
+    }
+    // Shown on two lines, so that every column of a sub-task fits the width of a laptop's
+    // screen: the unit below the title, or a title of two words broken between them.
+    if (unit.isEmpty()) {
+        if (const qsizetype space = title.lastIndexOf(u' '); shown && space > 0) {
+            title[space] = u'\n';
+        }
         return title;
     }
+    return title + (shown ? QStringLiteral("\n(%1)") : QStringLiteral(" (%1)")).arg(unit);
 }
 
 void TaskTableModel::addRow(int at)

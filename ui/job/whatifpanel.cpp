@@ -15,11 +15,80 @@
 namespace sarkelo::jobwin {
 namespace {
 
-QString movement(const std::optional<double> &before, const std::optional<double> &after)
+// One side of a what-if: not computed while cells are unfinished; computed, with an index or,
+// where a multiplier is 0, with why there is none.
+struct Side
 {
-    const job::Interpretation band = job::interpret(after);
-    return QStringLiteral("%1 → %2 (%3)")
-        .arg(indexText(before), indexText(after), bandName(band.fiveBands));
+    bool computed = false;
+    std::optional<double> value;
+    QString why; // when computed without a value
+};
+
+Side liSide(const Evaluation &evaluation, std::size_t row)
+{
+    if (row >= evaluation.rows.size() || !evaluation.rows[row]) {
+        return {};
+    }
+    const job::TaskResult &result = *evaluation.rows[row];
+    Side side{true, result.li, {}};
+    if (!side.value) {
+        side.why = QStringLiteral("a multiplier is 0, so the RWL is 0");
+        for (const job::EndResult *end :
+             {&result.origin, result.destination ? &*result.destination : nullptr}) {
+            for (std::size_t factor = 0; end && factor < end->multipliers.size(); ++factor) {
+                if (end->multipliers[factor] == 0.0) {
+                    side.why
+                        = QStringLiteral("%1 is 0, so the RWL is 0")
+                              .arg(fromView(job::name(static_cast<job::Factor>(factor))).toUpper());
+                    return side;
+                }
+            }
+        }
+    }
+    return side;
+}
+
+Side cliSide(const Evaluation &evaluation)
+{
+    if (!evaluation.job) {
+        return {};
+    }
+    Side side{true, evaluation.job->cli, {}};
+    if (!side.value) {
+        side.why = evaluation.job->reason ? QString::fromStdString(
+                       job::describe(*evaluation.job->reason, *evaluation.compiled.job))
+                                          : QStringLiteral("the equation does not reach it");
+    }
+    return side;
+}
+
+// The index before and after the change, in words where there is no number to show.
+QString movement(const Side &before, const Side &after)
+{
+    const auto withBand = [](const std::optional<double> &value) {
+        return QStringLiteral("%1 (%2)").arg(indexText(value),
+                                             bandName(job::interpret(value).fiveBands));
+    };
+    if (!after.computed) {
+        return before.value
+                   ? QStringLiteral("%1 now; finish the marked cells of the copy to see it move")
+                         .arg(indexText(before.value))
+                   : QStringLiteral("not computed yet: finish the marked cells");
+    }
+    if (!after.value) {
+        return before.value ? QStringLiteral("%1 → not computable: %2")
+                                  .arg(indexText(before.value), after.why)
+                            : QStringLiteral("not computable, with or without the change: %1")
+                                  .arg(after.why);
+    }
+    if (!before.computed) {
+        return QStringLiteral("%1 with the copy; the job's own cells are not finished")
+            .arg(withBand(after.value));
+    }
+    if (!before.value) {
+        return QStringLiteral("not computable → %1").arg(withBand(after.value));
+    }
+    return QStringLiteral("%1 → %2").arg(indexText(before.value), withBand(after.value));
 }
 
 } // namespace
@@ -52,6 +121,9 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     m_li->setAccessibleName(QStringLiteral("Lifting index of the what-if"));
     m_cli->setObjectName(QStringLiteral("whatIfCli"));
     m_cli->setAccessibleName(QStringLiteral("CLI of the what-if"));
+    // A reason in words, with a long sub-task name in it, wraps rather than widens the window.
+    m_li->setWordWrap(true);
+    m_cli->setWordWrap(true);
     m_apply->setObjectName(QStringLiteral("btnApplyWhatIf"));
     m_reset->setObjectName(QStringLiteral("btnResetWhatIf"));
 
@@ -186,17 +258,8 @@ void WhatIfPanel::refresh()
         m_targets->addItem(
             QStringLiteral("Not computed yet: see the marked cells of this sub-task."));
     }
-    const auto li = [index](const Evaluation &evaluation) -> std::optional<double> {
-        if (index < evaluation.rows.size() && evaluation.rows[index]) {
-            return evaluation.rows[index]->li;
-        }
-        return std::nullopt;
-    };
-    const auto cli = [](const Evaluation &evaluation) -> std::optional<double> {
-        return evaluation.job ? evaluation.job->cli : std::nullopt;
-    };
-    m_li->setText(movement(li(before), li(after)));
-    m_cli->setText(movement(cli(before), cli(after)));
+    m_li->setText(movement(liSide(before, index), liSide(after, index)));
+    m_cli->setText(movement(cliSide(before), cliSide(after)));
 }
 
 } // namespace sarkelo::jobwin

@@ -1,0 +1,456 @@
+#include "jobdraft.h"
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace sarkelo::job {
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+constexpr CellRules kCellRules = kTypedCellRules;
+
+// The refusal names this many cells; the window shows them all.
+constexpr std::size_t kRefusalCells = 10;
+
+bool blank(const std::string &cell)
+{
+    return cell.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// A field's key inside its own object: "h" for "origin.h".
+std::string_view member(Field field)
+{
+    const std::string_view key = info(field).key;
+    const auto dot = key.rfind('.');
+    return dot == std::string_view::npos ? key : key.substr(dot + 1);
+}
+
+class RowReader
+{
+public:
+    RowReader(const DraftTask &row, int index, std::vector<InputError> &problems)
+        : m_row(row)
+        , m_index(index)
+        , m_problems(problems)
+    {}
+
+    std::optional<Task> read()
+    {
+        Task task;
+        const std::size_t before = m_problems.size();
+        task.name = m_row[Field::Name];
+        if (blank(m_row[Field::Name])) {
+            fail(Field::Name, "a name is required");
+        }
+        task.weight = number(Field::Weight, true).value_or(0);
+        task.maxWeight = number(Field::MaxWeight, false);
+        task.frequency = frequency();
+        task.origin.h = number(Field::OriginH, true).value_or(0);
+        task.origin.v = number(Field::OriginV, true).value_or(0);
+        task.origin.a = number(Field::OriginA, true).value_or(0);
+        task.origin.coupling = coupling(Field::OriginCoupling).value_or(Coupling::Good);
+        if (!blank(m_row[Field::SignificantControl])) {
+            const CellProblem problem
+                = readFlag(m_row[Field::SignificantControl], task.significantControl);
+            if (problem != CellProblem::None) {
+                fail(Field::SignificantControl, problem);
+            }
+        }
+        const bool hasDestination
+            = !blank(m_row[Field::DestinationH]) || !blank(m_row[Field::DestinationV])
+              || !blank(m_row[Field::DestinationA]) || !blank(m_row[Field::DestinationCoupling]);
+        if (hasDestination) {
+            TaskEnd end;
+            end.h = number(Field::DestinationH, true).value_or(0);
+            end.v = number(Field::DestinationV, true).value_or(0);
+            end.a = number(Field::DestinationA, true).value_or(0);
+            end.coupling = coupling(Field::DestinationCoupling).value_or(Coupling::Good);
+            task.destination = end;
+        }
+        task.distance = number(Field::Distance, !hasDestination);
+        if (m_problems.size() != before) {
+            return std::nullopt;
+        }
+        return task;
+    }
+
+private:
+    void fail(Field field, std::string message)
+    {
+        m_problems.push_back(InputError{m_index, field, std::move(message)});
+    }
+
+    void fail(Field field, CellProblem problem)
+    {
+        fail(field, cellMessage(problem, field, m_row[field]));
+    }
+
+    bool missing(Field field, bool required)
+    {
+        if (!blank(m_row[field])) {
+            return false;
+        }
+        if (required) {
+            fail(field,
+                 field == Field::Distance ? "required when there is no destination" : "required");
+        }
+        return true;
+    }
+
+    std::optional<double> number(Field field, bool required)
+    {
+        if (missing(field, required)) {
+            return std::nullopt;
+        }
+        double value = 0;
+        const CellProblem problem = readNumber(m_row[field], kCellRules, value);
+        if (problem != CellProblem::None) {
+            fail(field, problem);
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    Frequency frequency()
+    {
+        if (missing(Field::Frequency, true)) {
+            return 0;
+        }
+        Frequency value = 0;
+        const CellProblem problem = readFrequency(m_row[Field::Frequency], kCellRules, value);
+        if (problem != CellProblem::None) {
+            fail(Field::Frequency, problem);
+        }
+        return value;
+    }
+
+    std::optional<Coupling> coupling(Field field)
+    {
+        if (missing(field, true)) {
+            return std::nullopt;
+        }
+        Coupling value{};
+        const CellProblem problem = readWord(m_row[field], kCellRules, value);
+        if (problem != CellProblem::None) {
+            fail(field, problem);
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    const DraftTask &m_row;
+    int m_index;
+    std::vector<InputError> &m_problems;
+};
+
+Job jobShell(const JobDraft &draft)
+{
+    Job job;
+    job.units = draft.units;
+    job.title = draft.title;
+    job.analyst = draft.analyst;
+    job.date = std::string(trimmedCell(draft.date));
+    job.notes = draft.notes;
+    job.duration = draft.duration;
+    job.frequencyRule = draft.frequencyRule;
+    return job;
+}
+
+// --- the file ---------------------------------------------------------------------------------
+
+struct Failure
+{
+    std::string field;
+    std::string message;
+};
+
+[[noreturn]] void fail(std::string field, std::string message)
+{
+    throw Failure{std::move(field), std::move(message)};
+}
+
+std::string join(const std::string &path, std::string_view key)
+{
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+void checkKeys(const Json &object, const std::string &path, const std::vector<std::string> &known)
+{
+    if (!object.is_object()) {
+        fail(path, "must be an object");
+    }
+    for (const auto &[key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            fail(join(path, key), "is not a field of a draft");
+        }
+    }
+}
+
+// A cell as typed. A number or a flag written by hand is taken as the text it reads as.
+std::string cellText(const Json &value, const std::string &path)
+{
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_boolean()) {
+        return std::string(kFlagWords[value.get<bool>() ? 1 : 0]);
+    }
+    if (value.is_number()) {
+        std::array<char, 64> buffer{};
+        const auto result
+            = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.get<double>());
+        return {buffer.data(), result.ptr};
+    }
+    fail(path, "must be the cell's text");
+}
+
+std::string textField(const Json &document, Field field)
+{
+    const auto it = document.find(info(field).key);
+    if (it == document.end()) {
+        return {};
+    }
+    if (!it->is_string()) {
+        fail(std::string(info(field).key), "must be a text");
+    }
+    return it->get<std::string>();
+}
+
+template<typename Enum>
+Enum choiceField(const Json &document, Field field)
+{
+    const auto it = document.find(info(field).key);
+    if (it == document.end()) {
+        return static_cast<Enum>(0);
+    }
+    if (it->is_string()) {
+        if (const auto word = wordOf<Enum>(it->get_ref<const std::string &>())) {
+            return *word;
+        }
+    }
+    fail(std::string(info(field).key), "must be " + alternatives<Enum>(true));
+}
+
+DraftTask readDraftTask(const Json &value, std::size_t index)
+{
+    const std::string path = "tasks[" + std::to_string(index) + "]";
+    std::vector<std::string> taskKeys;
+    std::vector<std::string> endKeys;
+    for (const FieldInfo &field : taskFields()) {
+        const std::string top(field.key.substr(0, field.key.find('.')));
+        if (std::find(taskKeys.begin(), taskKeys.end(), top) == taskKeys.end()) {
+            taskKeys.push_back(top);
+        }
+        if (field.end == End::Origin) {
+            endKeys.emplace_back(member(field.field));
+        }
+    }
+    checkKeys(value, path, taskKeys);
+    DraftTask task;
+    for (const std::string_view end : {name(End::Origin), name(End::Destination)}) {
+        if (const auto it = value.find(end); it != value.end()) {
+            checkKeys(*it, join(path, end), endKeys);
+        }
+    }
+    for (const FieldInfo &field : taskFields()) {
+        const Json *object = &value;
+        if (field.end) {
+            const auto it = value.find(name(*field.end));
+            if (it == value.end()) {
+                continue;
+            }
+            object = &*it;
+        }
+        const auto it = object->find(member(field.field));
+        if (it != object->end()) {
+            task[field.field] = cellText(*it, join(path, field.key));
+        }
+    }
+    return task;
+}
+
+JobDraft readDraft(const Json &document)
+{
+    std::vector<std::string> rootKeys = {"format", "version", "draft"};
+    for (int i = kTaskFieldCount; i < kFieldCount; ++i) {
+        rootKeys.emplace_back(info(static_cast<Field>(i)).key);
+    }
+    const auto format = document.find("format");
+    if (format == document.end() || !format->is_string()
+        || format->get<std::string>() != "sarkelo-job") {
+        fail("format", "must be \"sarkelo-job\": this is not a Sarkelo job file");
+    }
+    const auto version = document.find("version");
+    if (version == document.end() || !version->is_number_integer()
+        || version->get<std::int64_t>() != kFormatVersion) {
+        fail("version", "must be the whole number " + std::to_string(kFormatVersion));
+    }
+    if (const auto flag = document.find("draft"); !flag->is_boolean() || !flag->get<bool>()) {
+        fail("draft", "must be true; a finished job leaves it out");
+    }
+    checkKeys(document, {}, rootKeys);
+    JobDraft draft;
+    draft.units = choiceField<Units>(document, Field::Units);
+    draft.duration = choiceField<Duration>(document, Field::Duration);
+    draft.frequencyRule = choiceField<FrequencyRule>(document, Field::FrequencyRule);
+    draft.title = textField(document, Field::Title);
+    draft.analyst = textField(document, Field::Analyst);
+    draft.date = textField(document, Field::Date);
+    draft.notes = textField(document, Field::Notes);
+    const auto tasks = document.find(info(Field::Tasks).key);
+    if (tasks == document.end()) {
+        return draft; // nothing typed yet
+    }
+    if (!tasks->is_array()) {
+        fail("tasks", "must be a list of tasks");
+    }
+    if (tasks->size() > static_cast<std::size_t>(kMaxTasks)) {
+        fail("tasks", "must hold at most 100 tasks, not " + std::to_string(tasks->size()));
+    }
+    for (std::size_t i = 0; i < tasks->size(); ++i) {
+        draft.tasks.push_back(readDraftTask((*tasks)[i], i));
+    }
+    return draft;
+}
+
+} // namespace
+
+DraftCheck checkDraft(const JobDraft &draft)
+{
+    DraftCheck check;
+    Job job = jobShell(draft);
+    if (!job.date.empty()) {
+        for (const InputError &error : validate(job)) { // no sub-task yet: the date alone
+            if (error.field == Field::Date) {
+                check.unfinished.push_back(
+                    InputError{-1, Field::Date, "a date as YYYY-MM-DD, or empty"});
+            }
+        }
+    }
+    bool rowsRead = true;
+    for (std::size_t index = 0; index < draft.tasks.size(); ++index) {
+        std::vector<InputError> problems;
+        const int row = static_cast<int>(index);
+        std::optional<Task> task = RowReader(draft.tasks[index], row, problems).read();
+        if (task) {
+            Job alone = jobShell(draft);
+            alone.date.clear(); // the date's own problem is the job's, not the row's
+            alone.tasks.push_back(*task);
+            for (InputError error : validate(alone)) {
+                if (error.task >= 0) {
+                    error.task = row;
+                }
+                problems.push_back(std::move(error));
+            }
+        }
+        rowsRead = rowsRead && task.has_value();
+        check.rowTasks.push_back(problems.empty() ? task : std::nullopt);
+        check.unfinished.insert(check.unfinished.end(), problems.begin(), problems.end());
+        if (task) {
+            job.tasks.push_back(std::move(*task));
+        }
+    }
+    if (draft.tasks.empty()) {
+        check.unfinished.push_back(InputError{-1, Field::Tasks, "the job has no sub-task yet"});
+    }
+    if (check.unfinished.empty() && rowsRead) {
+        // What only the whole job can say: duplicate names, too many sub-tasks. One problem a
+        // cell is enough.
+        std::set<std::pair<int, Field>> seen;
+        for (const InputError &error : validate(job)) {
+            if (seen.insert({error.task, error.field}).second) {
+                check.unfinished.push_back(error);
+            }
+        }
+    }
+    if (check.unfinished.empty()) {
+        check.job = std::move(job);
+    }
+    return check;
+}
+
+std::string writeDraft(const JobDraft &draft)
+{
+    OrderedJson json;
+    json["format"] = "sarkelo-job";
+    json["version"] = kFormatVersion;
+    json["draft"] = true;
+    json[info(Field::Units).key] = name(draft.units);
+    for (const auto &[field, value] :
+         {std::pair<Field, const std::string *>{Field::Title, &draft.title},
+          {Field::Analyst, &draft.analyst},
+          {Field::Date, &draft.date},
+          {Field::Notes, &draft.notes}}) {
+        if (!value->empty()) {
+            json[info(field).key] = *value;
+        }
+    }
+    json[info(Field::Duration).key] = name(draft.duration);
+    json[info(Field::FrequencyRule).key] = name(draft.frequencyRule);
+    OrderedJson tasks = OrderedJson::array();
+    for (const DraftTask &task : draft.tasks) {
+        // Only the cells that hold something: an empty cell reads back empty.
+        OrderedJson cells = OrderedJson::object();
+        for (const FieldInfo &field : taskFields()) {
+            const std::string &cell = task[field.field];
+            if (cell.empty()) {
+                continue;
+            }
+            if (field.end) {
+                cells[name(*field.end)][member(field.field)] = cell;
+            } else {
+                cells[field.key] = cell;
+            }
+        }
+        tasks.push_back(std::move(cells));
+    }
+    json[info(Field::Tasks).key] = std::move(tasks);
+    // Texts typed elsewhere may not be valid UTF-8; the file stays readable JSON all the same.
+    return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+FileError draftRefusal(const JobDraft &draft)
+{
+    const DraftCheck check = checkDraft(draft);
+    std::string message = "the job is a draft, saved before it was finished";
+    if (check.unfinished.empty()) {
+        message += "; every cell is filled in: open it in sarkelo-job and save it as a job";
+        return FileError{{}, std::move(message), std::nullopt, {}};
+    }
+    const std::size_t count = check.unfinished.size();
+    message += "; finish " + std::string(count == 1 ? "this cell" : "these cells")
+               + " in sarkelo-job and save it: ";
+    for (std::size_t i = 0; i < std::min(count, kRefusalCells); ++i) {
+        const InputError &error = check.unfinished[i];
+        const std::string taskName
+            = error.task >= 0 ? draft.tasks[static_cast<std::size_t>(error.task)][Field::Name]
+                              : std::string();
+        message += (i == 0 ? "" : "; ")
+                   + FileError{error.path(), error.message, std::nullopt, taskName}.text();
+    }
+    if (count > kRefusalCells) {
+        message += "; and " + std::to_string(count - kRefusalCells) + " more";
+    }
+    return FileError{{}, std::move(message), std::nullopt, {}};
+}
+
+namespace detail {
+
+std::variant<JobDraft, FileError> readDraftDocument(const nlohmann::json &document)
+{
+    try {
+        return readDraft(document);
+    } catch (const Failure &failure) {
+        return FileError{failure.field, failure.message, std::nullopt, {}};
+    } catch (const Json::exception &error) {
+        return FileError{{}, error.what(), std::nullopt, {}};
+    }
+}
+
+} // namespace detail
+
+} // namespace sarkelo::job
