@@ -50,7 +50,10 @@ std::unique_ptr<QGuiApplication> applicationIfNone()
 }
 
 // A job's results in memory, as text.
-std::string printedAs(const std::string &format, const job::Job &job, const job::JobResult &result)
+std::string printedAs(const std::string &format,
+                      const job::Job &job,
+                      const job::JobResult &result,
+                      bool decimalComma)
 {
     if (format == "json") {
         return job::resultJson(job, result);
@@ -63,7 +66,7 @@ std::string printedAs(const std::string &format, const job::Job &job, const job:
         if (memory == nullptr) {
             throw std::bad_alloc();
         }
-        output::writeJobCsv(memory, job, result);
+        output::writeJobCsv(memory, job, result, decimalComma);
         std::fclose(memory);
         std::string text(data, size);
         std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
@@ -91,6 +94,12 @@ public:
             ->check(CLI::IsMember({"text", "json", "csv", "xlsx"}));
         m_app->add_option(
             "-o,--output", m_output, "Write to this file (renamed into place when complete)");
+        m_app
+            ->add_option("--decimal",
+                         m_decimal,
+                         "CSV's decimal mark: point (default, cells separated by ',') or comma "
+                         "(cells separated by ';', as spreadsheets with European settings read)")
+            ->check(CLI::IsMember({"comma", "point"}));
         m_app->add_option("--report", m_report, "Also write a PDF report here");
         m_app
             ->add_option("--paper",
@@ -108,6 +117,7 @@ private:
     std::string m_job;
     std::string m_format;
     std::string m_output;
+    std::string m_decimal;
     std::string m_report;
     std::string m_paper; // empty: by the job's units
 };
@@ -170,7 +180,7 @@ int AssessCommand::run(const Streams &streams)
             output::writeJobWorkbook(file->temporaryPath(), job, result);
         }
     } else {
-        printed = printedAs(format, job, result);
+        printed = printedAs(format, job, result, m_decimal == "comma");
         if (!m_output.empty()) {
             file = std::make_unique<output::AtomicOutput>(m_output);
             output::writeAll(file->file(), printed);

@@ -5,27 +5,77 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 namespace sarkelo::cli {
 
 namespace {
 
+using R = job::ResultColumn;
+
 // The settings a row was evaluated with close its results, so that the output alone tells a lb/in
 // run from a kg/cm one, and which duration a row without its own cell took.
-constexpr std::array<std::string_view, 27> kResultNames
-    = {"origin_hm",      "origin_vm", "origin_dm",  "origin_am",
-       "origin_fm",      "origin_cm", "origin_rwl", "origin_li",
-       "dest_hm",        "dest_vm",   "dest_dm",    "dest_am",
-       "dest_fm",        "dest_cm",   "dest_rwl",   "dest_li",
-       "governing",      "rwl",       "li",         "limiting_factor",
-       "band_1994",      "band_5",    "units_used", "duration_used",
-       "frequency_rule", "warnings",  "error"};
-constexpr std::size_t kUnitsColumn = 22;
-constexpr std::size_t kDurationUsedColumn = 23;
-constexpr std::size_t kFrequencyRuleColumn = 24;
-constexpr std::size_t kWarningsColumn = 25;
-constexpr std::size_t kErrorColumn = 26;
+constexpr std::array<R, 27> kResults = {R::OriginHM,
+                                        R::OriginVM,
+                                        R::OriginDM,
+                                        R::OriginAM,
+                                        R::OriginFM,
+                                        R::OriginCM,
+                                        R::OriginRWL,
+                                        R::OriginLI,
+                                        R::DestinationHM,
+                                        R::DestinationVM,
+                                        R::DestinationDM,
+                                        R::DestinationAM,
+                                        R::DestinationFM,
+                                        R::DestinationCM,
+                                        R::DestinationRWL,
+                                        R::DestinationLI,
+                                        R::Governing,
+                                        R::RWL,
+                                        R::LI,
+                                        R::LimitingFactor,
+                                        R::Band1994,
+                                        R::Band5,
+                                        R::UnitsUsed,
+                                        R::DurationUsed,
+                                        R::FrequencyRuleUsed,
+                                        R::Warnings,
+                                        R::Error};
+
+// A column's place among the results.
+constexpr std::size_t at(R column)
+{
+    for (std::size_t i = 0; i < kResults.size(); ++i) {
+        if (kResults[i] == column) {
+            return i;
+        }
+    }
+    throw std::logic_error("not a batch result column");
+}
+constexpr std::size_t kDestination = at(R::DestinationHM);
+constexpr std::size_t kUnitsColumn = at(R::UnitsUsed);
+constexpr std::size_t kDurationUsedColumn = at(R::DurationUsed);
+constexpr std::size_t kFrequencyRuleColumn = at(R::FrequencyRuleUsed);
+constexpr std::size_t kWarningsColumn = at(R::Warnings);
+constexpr std::size_t kErrorColumn = at(R::Error);
+static_assert(at(R::OriginRWL) == 6 && at(R::OriginLI) == 7
+                  && at(R::DestinationRWL) == kDestination + 6
+                  && at(R::DestinationLI) == kDestination + 7,
+              "each end's multipliers, RWL and LI side by side");
+
+const std::array<std::string_view, kResults.size()> &resultNames()
+{
+    static const auto names = [] {
+        std::array<std::string_view, kResults.size()> list{};
+        for (std::size_t i = 0; i < kResults.size(); ++i) {
+            list[i] = job::info(kResults[i]).name;
+        }
+        return list;
+    }();
+    return names;
+}
 
 std::string_view columnName(job::Field field)
 {
@@ -46,7 +96,7 @@ void addError(std::string &error, std::string_view column, std::string_view prob
 
 std::span<const std::string_view> batchResultColumns()
 {
-    return kResultNames;
+    return resultNames();
 }
 
 Batch::Batch(const BatchOptions &options, TableWriter &writer)
@@ -122,7 +172,21 @@ void Batch::readHeader(std::span<const std::string_view> fields)
         m_header.emplace_back(job::trimmedCell(field));
     }
     std::vector<std::string_view> columns(fields.begin(), fields.end());
-    columns.insert(columns.end(), kResultNames.begin(), kResultNames.end());
+    columns.insert(columns.end(), resultNames().begin(), resultNames().end());
+    // A spreadsheet titles the input's columns of a field in words, and others by their own
+    // name.
+    std::vector<output::ColumnStyle> styles = output::columnStyles({}, kResults, m_job.units);
+    for (std::size_t i = fields.size(); i-- > 0;) {
+        const auto field = job::fieldOfColumn(job::trimmedCell(fields[i]));
+        output::ColumnStyle style;
+        if (field) {
+            const job::FieldInfo &info = job::info(*field);
+            style = {output::columnTitle(info.spoken, info.quantity, m_job.units),
+                     job::figureOf(info)};
+        }
+        styles.insert(styles.begin(), std::move(style));
+    }
+    m_writer.setColumnStyles(styles);
     m_writer.header(columns);
     m_cells.resize(columns.size());
     m_haveHeader = true;
@@ -177,8 +241,13 @@ void Batch::number(job::Field field, double &value, std::string &error)
 void Batch::typeNumberCells()
 {
     for (std::size_t column = 0; column < kColumnCount; ++column) {
-        if (m_numbers[column]) {
-            const auto index = static_cast<std::size_t>(m_index[column]);
+        if (!m_numbers[column]) {
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(m_index[column]);
+        if (fieldOf(static_cast<int>(column)) == job::Field::SignificantControl) {
+            m_cells[index] = Cell::flagAsTyped(*m_numbers[column] != 0, m_row[column]);
+        } else {
             m_cells[index] = Cell::ofNumberAsTyped(
                 *m_numbers[column], m_echoNumbers ? m_row[column] : std::string_view());
         }
@@ -308,6 +377,9 @@ bool Batch::readTask(std::int64_t row, std::string &error)
             addError(error,
                      columnName(Field::SignificantControl),
                      job::cellMessage(problem, Field::SignificantControl, control));
+        } else {
+            m_numbers[static_cast<std::size_t>(Field::SignificantControl)]
+                = task.significantControl ? 1.0 : 0.0;
         }
     }
     if (task.significantControl && !anyDestination) {
@@ -337,7 +409,7 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
                                                              : Cell::of(fields[i]);
     }
     Cell *results = m_cells.data() + m_inputColumns;
-    std::fill(results, results + kResultNames.size(), Cell{});
+    std::fill(results, results + kResults.size(), Cell{});
     Cell &warnings = results[kWarningsColumn];
     Cell &error = results[kErrorColumn];
     results[kUnitsColumn] = Cell::ofUnquoted(job::name(m_job.units));
@@ -376,18 +448,18 @@ void Batch::evaluateRow(std::span<const std::string_view> fields, std::int64_t r
     };
     end(results, result.origin);
     if (result.destination) {
-        end(results + 8, *result.destination);
+        end(results + kDestination, *result.destination);
     }
     const job::EndResult &governing
         = result.governing == job::End::Destination && result.destination ? *result.destination
                                                                           : result.origin;
     // The engine's own words: the batch tests check that none holds a separator or a quote.
-    results[16] = Cell::ofUnquoted(job::name(result.governing));
-    results[17] = Cell::of(governing.rwl);
-    results[18] = Cell::of(result.li);
-    results[19] = Cell::ofUnquoted(job::name(result.limitingFactor));
-    results[20] = Cell::ofUnquoted(job::name(result.interpretation.niosh1994));
-    results[21] = Cell::ofUnquoted(job::name(result.interpretation.fiveBands));
+    results[at(R::Governing)] = Cell::ofUnquoted(job::name(result.governing));
+    results[at(R::RWL)] = Cell::of(governing.rwl);
+    results[at(R::LI)] = Cell::of(result.li);
+    results[at(R::LimitingFactor)] = Cell::ofUnquoted(job::name(result.limitingFactor));
+    results[at(R::Band1994)] = Cell::ofUnquoted(job::name(result.interpretation.niosh1994));
+    results[at(R::Band5)] = Cell::ofUnquoted(job::name(result.interpretation.fiveBands));
     for (const job::TaskWarning &warning : result.warnings) {
         if (!m_warnings.empty()) {
             m_warnings.append("; ");

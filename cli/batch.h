@@ -99,7 +99,7 @@ private:
     bool readTask(std::int64_t row, std::string &error);
     // Each reads a cell that is not empty, or adds its error.
     void number(job::Field field, double &value, std::string &error);
-    // Puts the number cells that were read into the output as numbers.
+    // Puts the number cells that were read into the output as numbers, and the flag as a flag.
     void typeNumberCells();
     template<typename Enum>
     void word(job::Field field, Enum &value, std::string &error) const;
@@ -111,7 +111,8 @@ private:
     job::CellRules m_rules;
     std::array<int, kColumnCount> m_index{};
     std::array<std::string_view, kColumnCount> m_row{};
-    std::array<std::optional<double>, kColumnCount> m_numbers{}; // the row's cells read as numbers
+    // The row's cells read as numbers, and the flag read as 1 or 0.
+    std::array<std::optional<double>, kColumnCount> m_numbers{};
     bool m_durationRead = false; // the row's duration, from its cell or --duration
     bool m_echoNumbers = true;   // the output's decimal mark is the input's
     std::size_t m_inputColumns = 0;

@@ -35,7 +35,7 @@ _sarkelo_cli()
     "") COMPREPLY=($(compgen -W "assess batch check duration new --help --version" -- "$cur")) ;;
     assess)
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--format --output --report --paper --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--format --output --decimal --report --paper --help" -- "$cur"))
         else
             COMPREPLY=($(compgen -f -X '!*.sarkelo-job' -- "$cur") $(compgen -d -- "$cur"))
         fi ;;

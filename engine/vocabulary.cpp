@@ -200,3 +200,88 @@ std::string alternatives(std::span<const std::string_view> list, bool quoted)
 }
 
 } // namespace sarkelo::job
+
+namespace sarkelo::job {
+namespace {
+
+using R = ResultColumn;
+using F = Figure;
+using Q = Quantity;
+
+// In the order of ResultColumn.
+constexpr std::array<ResultInfo, kResultColumnCount> kResults{{
+    {R::OriginHM, "origin_hm", "HM at origin", F::Multiplier, Q::None},
+    {R::OriginVM, "origin_vm", "VM at origin", F::Multiplier, Q::None},
+    {R::OriginDM, "origin_dm", "DM at origin", F::Multiplier, Q::None},
+    {R::OriginAM, "origin_am", "AM at origin", F::Multiplier, Q::None},
+    {R::OriginFM, "origin_fm", "FM at origin", F::Multiplier, Q::None},
+    {R::OriginCM, "origin_cm", "CM at origin", F::Multiplier, Q::None},
+    {R::OriginRWL, "origin_rwl", "RWL at origin", F::Limit, Q::Weight},
+    {R::OriginLI, "origin_li", "LI at origin", F::Index, Q::None},
+    {R::DestinationHM, "dest_hm", "HM at destination", F::Multiplier, Q::None},
+    {R::DestinationVM, "dest_vm", "VM at destination", F::Multiplier, Q::None},
+    {R::DestinationDM, "dest_dm", "DM at destination", F::Multiplier, Q::None},
+    {R::DestinationAM, "dest_am", "AM at destination", F::Multiplier, Q::None},
+    {R::DestinationFM, "dest_fm", "FM at destination", F::Multiplier, Q::None},
+    {R::DestinationCM, "dest_cm", "CM at destination", F::Multiplier, Q::None},
+    {R::DestinationRWL, "dest_rwl", "RWL at destination", F::Limit, Q::Weight},
+    {R::DestinationLI, "dest_li", "LI at destination", F::Index, Q::None},
+    {R::Governing, "governing", "Governing end", F::Text, Q::None},
+    {R::DistanceUsed, "distance_used", "Distance D used", F::Measurement, Q::Length},
+    {R::FIRWL, "firwl", "FIRWL", F::Limit, Q::Weight},
+    {R::STRWL, "strwl", "STRWL", F::Limit, Q::Weight},
+    {R::FILI, "fili", "FILI", F::Index, Q::None},
+    {R::STLI, "stli", "STLI", F::Index, Q::None},
+    {R::RWL, "rwl", "RWL", F::Limit, Q::Weight},
+    {R::LI, "li", "LI", F::Index, Q::None},
+    {R::LimitingFactor, "limiting_factor", "Limiting factor", F::Text, Q::None},
+    {R::Band1994, "band_1994", "Risk (NIOSH 1994)", F::Band1994, Q::None},
+    {R::Band5, "band_5", "Risk (five bands)", F::Band5, Q::None},
+    {R::CliPosition, "cli_position", "Place in the CLI", F::Count, Q::None},
+    {R::Redesign, "redesign", "Redesign targets", F::Text, Q::None},
+    {R::Warnings, "warnings", "Warnings", F::Text, Q::None},
+    {R::CLI, "cli", "CLI", F::Index, Q::None},
+    {R::CliLowerBound, "cli_lower_bound", "CLI at least", F::Index, Q::None},
+    {R::CliReason, "cli_reason", "Why the CLI is not computable", F::Text, Q::None},
+    {R::Order, "order", "Sub-tasks in the CLI's order", F::Text, Q::None},
+    {R::UnitsUsed, "units_used", "Units used", F::Text, Q::None},
+    {R::DurationUsed, "duration_used", "Duration used", F::Text, Q::None},
+    {R::FrequencyRuleUsed, "frequency_rule", "Frequency rule", F::Text, Q::None},
+    {R::Error, "error", "Error", F::Text, Q::None},
+}};
+
+constexpr bool inColumnOrder()
+{
+    for (std::size_t i = 0; i < kResults.size(); ++i) {
+        if (static_cast<std::size_t>(kResults[i].column) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inColumnOrder(), "the table of result columns is indexed by ResultColumn");
+
+} // namespace
+
+const ResultInfo &info(ResultColumn column)
+{
+    return kResults[static_cast<std::size_t>(column)];
+}
+
+Figure figureOf(const FieldInfo &field)
+{
+    if (field.field == Field::Date) {
+        return Figure::Date;
+    }
+    switch (field.kind) {
+    case Kind::Number:
+    case Kind::Frequency:
+        return Figure::Measurement;
+    case Kind::Flag:
+        return Figure::Flag;
+    default:
+        return Figure::Text;
+    }
+}
+
+} // namespace sarkelo::job

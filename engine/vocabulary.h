@@ -203,3 +203,81 @@ std::string alternatives(bool quoted = false)
 }
 
 } // namespace sarkelo::job
+
+namespace sarkelo::job {
+
+// --- the result columns -------------------------------------------------------------------------
+// Every column a task table writes after its inputs, the batch's and a job's alike: each spelt once
+// here, so that a column has one name and one title in every file. Each table lists which it
+// writes, in its own order.
+enum class ResultColumn : std::uint8_t {
+    OriginHM,
+    OriginVM,
+    OriginDM,
+    OriginAM,
+    OriginFM,
+    OriginCM,
+    OriginRWL,
+    OriginLI,
+    DestinationHM,
+    DestinationVM,
+    DestinationDM,
+    DestinationAM,
+    DestinationFM,
+    DestinationCM,
+    DestinationRWL,
+    DestinationLI,
+    Governing,
+    DistanceUsed,
+    FIRWL,
+    STRWL,
+    FILI,
+    STLI,
+    RWL, // the governing end's, in the batch
+    LI,
+    LimitingFactor,
+    Band1994,
+    Band5,
+    CliPosition,
+    Redesign,
+    Warnings,
+    CLI,
+    CliLowerBound,
+    CliReason,
+    Order,
+    UnitsUsed,
+    DurationUsed,
+    FrequencyRuleUsed,
+    Error,
+    Count
+};
+inline constexpr int kResultColumnCount = static_cast<int>(ResultColumn::Count);
+
+// What a cell of a column holds, and so how a spreadsheet shows it.
+enum class Figure : std::uint8_t {
+    Text,
+    Measurement, // an input as it was typed
+    Multiplier,  // three decimals, to the nearest
+    Limit,       // a weight limit: two decimals, rounded down
+    Index,       // a lifting index: two decimals, rounded up
+    Count,       // a whole number
+    Flag,
+    Date,
+    Band1994, // a band's word, tinted with the band's colour
+    Band5
+};
+
+struct ResultInfo
+{
+    ResultColumn column;
+    std::string_view name;  // in CSV and JSON: "origin_rwl"
+    std::string_view title; // in words, for a spreadsheet: "RWL at origin"
+    Figure figure;
+    Quantity quantity; // its unit, if any: "RWL at origin (kg)"
+};
+
+const ResultInfo &info(ResultColumn column);
+// How a spreadsheet shows a field's column: a number as typed, a flag as a flag, the date as a date.
+Figure figureOf(const FieldInfo &field);
+
+} // namespace sarkelo::job

@@ -5,10 +5,14 @@
 
 namespace sarkelo::output {
 
-void writeJobCsv(std::FILE *out, const job::Job &job, const job::JobResult &result)
+void writeJobCsv(std::FILE *out,
+                 const job::Job &job,
+                 const job::JobResult &result,
+                 bool decimalComma)
 {
     const JobTable table = jobTable(job, result);
-    CsvWriter writer(out, ',');
+    CsvWriter writer(out, decimalComma ? ';' : ',');
+    writer.setDecimalComma(decimalComma);
     writer.header(table.columns);
     for (const auto &row : table.rows) {
         writer.row(row);

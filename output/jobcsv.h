@@ -9,7 +9,12 @@
 
 namespace sarkelo::output {
 
-// Throws std::system_error when `out` does not take it; the caller flushes and checks `out`.
-void writeJobCsv(std::FILE *out, const job::Job &job, const job::JobResult &result);
+// With `decimalComma` the cells are separated by ';' and numbers have decimal commas, as
+// spreadsheets under German, French and most European settings read them. Throws
+// std::system_error when `out` does not take it; the caller flushes and checks `out`.
+void writeJobCsv(std::FILE *out,
+                 const job::Job &job,
+                 const job::JobResult &result,
+                 bool decimalComma = false);
 
 } // namespace sarkelo::output

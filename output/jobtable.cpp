@@ -9,12 +9,44 @@ namespace sarkelo::output {
 
 namespace {
 
-constexpr std::string_view kResults[]
-    = {"origin_hm",  "origin_vm", "origin_dm",    "origin_am", "origin_fm", "origin_cm",
-       "origin_rwl", "origin_li", "dest_hm",      "dest_vm",   "dest_dm",   "dest_am",
-       "dest_fm",    "dest_cm",   "dest_rwl",     "dest_li",   "governing", "distance_used",
-       "firwl",      "strwl",     "fili",         "stli",      "li",        "limiting_factor",
-       "band_1994",  "band_5",    "cli_position", "redesign",  "warnings",  "cli"};
+using job::Field;
+using R = job::ResultColumn;
+
+constexpr Field kContext[] = {
+    Field::Title, Field::Analyst, Field::Date, Field::Units, Field::Duration, Field::FrequencyRule};
+
+constexpr R kResults[] = {R::OriginHM,
+                          R::OriginVM,
+                          R::OriginDM,
+                          R::OriginAM,
+                          R::OriginFM,
+                          R::OriginCM,
+                          R::OriginRWL,
+                          R::OriginLI,
+                          R::DestinationHM,
+                          R::DestinationVM,
+                          R::DestinationDM,
+                          R::DestinationAM,
+                          R::DestinationFM,
+                          R::DestinationCM,
+                          R::DestinationRWL,
+                          R::DestinationLI,
+                          R::Governing,
+                          R::DistanceUsed,
+                          R::FIRWL,
+                          R::STRWL,
+                          R::FILI,
+                          R::STLI,
+                          R::LI,
+                          R::LimitingFactor,
+                          R::Band1994,
+                          R::Band5,
+                          R::CliPosition,
+                          R::Redesign,
+                          R::Warnings,
+                          R::CLI,
+                          R::CliLowerBound,
+                          R::CliReason};
 
 std::string padded(std::string_view text, std::size_t width, bool right = false)
 {
@@ -104,16 +136,37 @@ std::vector<job::Rule> appliedRules(const job::JobResult &result)
 JobTable jobTable(const job::Job &job, const job::JobResult &result)
 {
     JobTable table;
+    std::vector<job::FieldInfo> fields;
+    for (const Field field : kContext) {
+        fields.push_back(job::info(field));
+        table.columns.push_back(job::info(field).key);
+    }
+    table.contextColumns = table.columns.size();
     // The inputs in the order of the sub-task's fields, each under its task list column, so that
     // the table reads back as a task list.
     for (const job::FieldInfo &field : job::taskFields()) {
+        fields.push_back(field);
         table.columns.push_back(field.column);
     }
     table.inputColumns = table.columns.size();
-    table.columns.insert(table.columns.end(), std::begin(kResults), std::end(kResults));
+    for (const R column : kResults) {
+        table.columns.push_back(job::info(column).name);
+    }
+    table.styles = columnStyles(fields, kResults, job.units);
+
     const auto text = [&](std::string value) {
         return Cell::of(std::string_view(table.texts.emplace_back(std::move(value))));
     };
+    const auto optionalText = [](const std::string &value) {
+        return value.empty() ? Cell{} : Cell::of(std::string_view(value));
+    };
+    const std::vector<Cell> context = {optionalText(job.title),
+                                       optionalText(job.analyst),
+                                       optionalText(job.date),
+                                       Cell::of(job::name(job.units)),
+                                       Cell::of(job::name(job.duration)),
+                                       Cell::of(job::name(job.frequencyRule))};
+    const Cell reason = result.reason ? text(job::describe(*result.reason, job)) : Cell{};
 
     std::vector<int> position(job.tasks.size(), 0);
     for (std::size_t k = 0; k < result.order.size(); ++k) {
@@ -123,7 +176,7 @@ JobTable jobTable(const job::Job &job, const job::JobResult &result)
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const job::Task &task = job.tasks[i];
         const job::TaskResult &r = result.tasks[i];
-        std::vector<Cell> row;
+        std::vector<Cell> row = context;
         row.push_back(Cell::of(std::string_view(task.name)));
         row.push_back(Cell::of(task.weight));
         row.push_back(Cell::of(task.maxWeight.value_or(task.weight)));
@@ -142,7 +195,7 @@ JobTable jobTable(const job::Job &job, const job::JobResult &result)
             row.insert(row.end(), 4, Cell{});
         }
         row.push_back(Cell::of(task.distance));
-        row.push_back(Cell::of(task.significantControl ? "true" : "false"));
+        row.push_back(Cell::flag(task.significantControl));
 
         const auto end = [&](const std::optional<job::EndResult> &e) {
             for (int f = 0; f < equation::kFactorCount; ++f) {
@@ -175,6 +228,8 @@ JobTable jobTable(const job::Job &job, const job::JobResult &result)
         }
         row.push_back(text(joined(warnings, "; ")));
         row.push_back(Cell::of(result.cli));
+        row.push_back(Cell::of(result.cliLowerBound));
+        row.push_back(reason);
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -13,10 +13,16 @@
 
 namespace sarkelo::output {
 
+// Every row stands alone: the job's own fields lead it, so that a row sorted, filtered or pasted
+// elsewhere still says which units, duration and rule it was evaluated with and which job it
+// came from. (A comment line above the header would not do: LibreOffice and Excel read it as the
+// first row, so that the header is no longer the first row a spreadsheet filters and sorts by.)
 struct JobTable
 {
     std::vector<std::string_view> columns;
-    std::size_t inputColumns = 0; // columns [0, inputColumns) are the sub-task's inputs
+    std::vector<ColumnStyle> styles; // one per column
+    std::size_t contextColumns = 0;  // [0, contextColumns): the job's own fields
+    std::size_t inputColumns = 0;    // [contextColumns, inputColumns): the sub-task's inputs
     std::vector<std::vector<Cell>> rows;
     std::deque<std::string> texts; // what the text cells point into
 };

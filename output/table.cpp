@@ -20,6 +20,41 @@ std::string jsonString(std::string_view text)
 }
 } // namespace
 
+std::string columnTitle(std::string_view title, job::Quantity quantity, job::Units units)
+{
+    std::string text(title);
+    const bool metric = units == job::Units::Metric;
+    switch (quantity) {
+    case job::Quantity::None:
+        return text;
+    case job::Quantity::Length:
+        return text + (metric ? " (cm)" : " (in)");
+    case job::Quantity::Weight:
+        return text + (metric ? " (kg)" : " (lb)");
+    case job::Quantity::Angle:
+        return text + " (degrees)";
+    case job::Quantity::Rate:
+        return text + " (lifts/min)";
+    }
+    return text;
+}
+
+std::vector<ColumnStyle> columnStyles(std::span<const job::FieldInfo> fields,
+                                      std::span<const job::ResultColumn> results,
+                                      job::Units units)
+{
+    std::vector<ColumnStyle> styles;
+    styles.reserve(fields.size() + results.size());
+    for (const job::FieldInfo &field : fields) {
+        styles.push_back({columnTitle(field.spoken, field.quantity, units), job::figureOf(field)});
+    }
+    for (const job::ResultColumn column : results) {
+        const job::ResultInfo &result = job::info(column);
+        styles.push_back({columnTitle(result.title, result.quantity, units), result.figure});
+    }
+    return styles;
+}
+
 std::size_t formatNumber(double value, char *out)
 {
     const auto result = std::to_chars(out, out + 32, value);
@@ -157,6 +192,17 @@ char *CsvWriter::number(const Cell &cell, char *out)
     return text + length + 1;
 }
 
+char *CsvWriter::flag(const Cell &cell, char *out) const
+{
+    // A flag read from a cell is echoed as it was typed ("yes"); one of ours is "true" or "false".
+    if (!cell.text.empty()) {
+        return field(cell, out);
+    }
+    const std::string_view text = cell.number != 0 ? "true" : "false";
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
 void CsvWriter::header(std::span<const std::string_view> columns)
 {
     std::vector<Cell> cells;
@@ -169,12 +215,14 @@ void CsvWriter::header(std::span<const std::string_view> columns)
 
 void CsvWriter::row(std::span<const Cell> cells)
 {
-    // The most the row can take: a quoted text doubles at worst, a number is at most 32 bytes.
+    // The most the row can take: a quoted text doubles at worst, a number is at most 32 bytes, a
+    // flag "false" or its own text.
     std::size_t most = 1;
     for (const Cell &cell : cells) {
         most += 1
-                + (cell.kind == Cell::Kind::Number ? 34 + cell.text.size()
-                                                   : 2 * cell.text.size() + 2);
+                + (cell.kind == Cell::Kind::Number    ? 34 + cell.text.size()
+                   : cell.kind == Cell::Kind::Boolean ? 7 + (2 * cell.text.size())
+                                                      : 2 * cell.text.size() + 2);
     }
     char *const start = reserve(most);
     char *out = start;
@@ -187,6 +235,8 @@ void CsvWriter::row(std::span<const Cell> cells)
             out = number(cell, out);
         } else if (cell.kind == Cell::Kind::Text) {
             out = field(cell, out);
+        } else if (cell.kind == Cell::Kind::Boolean) {
+            out = flag(cell, out);
         }
     }
     *out++ = '\n';
@@ -239,6 +289,8 @@ void JsonRowsWriter::row(std::span<const Cell> cells)
             m_buffer.append(number, m_numbers.format(cell.number, number));
         } else if (cell.kind == Cell::Kind::Text) {
             m_buffer.append(jsonString(cell.text));
+        } else if (cell.kind == Cell::Kind::Boolean) {
+            m_buffer.append(cell.number != 0 ? "true" : "false");
         } else {
             m_buffer.append("null");
         }

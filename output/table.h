@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <vocabulary.h>
 
 namespace sarkelo::output {
 
@@ -20,7 +21,8 @@ struct Cell
     enum class Kind : unsigned char {
         Empty,
         Number,
-        Text
+        Text,
+        Boolean // `number` 0 or 1
     };
     Kind kind = Kind::Empty;
     // A text known to hold no separator, quote or line break, as a field read unquoted from CSV:
@@ -35,6 +37,13 @@ struct Cell
     static Cell of(std::string_view value) { return {Kind::Text, false, 0, value}; }
     static Cell ofUnquoted(std::string_view value) { return {Kind::Text, true, 0, value}; }
     static Cell of(std::optional<double> value) { return value ? of(*value) : Cell{}; }
+    // Not an overload of of(): a string literal would take it.
+    static Cell flag(bool value) { return {Kind::Boolean, true, value ? 1.0 : 0.0, {}}; }
+    // A flag read from a cell: CSV echoes `text` ("yes"), JSON and a spreadsheet take the flag.
+    static Cell flagAsTyped(bool value, std::string_view text)
+    {
+        return {Kind::Boolean, false, value ? 1.0 : 0.0, text};
+    }
     // `text` must be what CSV would show for `value`: no separator, quote or space in it.
     static Cell ofNumberAsTyped(double value, std::string_view text)
     {
@@ -70,10 +79,27 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// How a spreadsheet shows a column: its title in words with its unit, and what its cells hold.
+struct ColumnStyle
+{
+    std::string title; // "RWL at origin (kg)"; empty: the column's name
+    job::Figure figure = job::Figure::Text;
+};
+
+// The styles of `fields` and then `results`, titled in `units`: what a task table tells a
+// spreadsheet.
+std::vector<ColumnStyle> columnStyles(std::span<const job::FieldInfo> fields,
+                                      std::span<const job::ResultColumn> results,
+                                      job::Units units);
+std::string columnTitle(std::string_view title, job::Quantity quantity, job::Units units);
+
 class TableWriter
 {
 public:
     virtual ~TableWriter() = default;
+    // The styles of the columns of the next header(), for a writer that shows them; a writer
+    // that is told none shows the columns' names and each cell as it comes.
+    virtual void setColumnStyles(std::span<const ColumnStyle> /*styles*/) {}
     virtual void header(std::span<const std::string_view> columns) = 0;
     // The separator of the input, for a writer that keeps it; called before header().
     virtual void setSeparator(char /*separator*/) {}
@@ -100,6 +126,7 @@ private:
     bool needsQuotes(const Cell &cell) const;
     char *field(const Cell &cell, char *out) const;
     char *number(const Cell &cell, char *out);
+    char *flag(const Cell &cell, char *out) const;
     void flushIfFull();
     std::FILE *m_out;
     char m_separator;

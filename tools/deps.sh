@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (`run`), testing (`test`), the format and static
-# checks (`lint`) or all of CI (`proof`) need, when any is missing; quick when nothing is.
+# Installs the Debian packages that building (`run`), testing (`test`), the spreadsheet round
+# trips (`calc`), the format and static checks (`lint`) or all of CI (`proof`) need, when any is
+# missing; quick when nothing is.
 set -euo pipefail
 
 build=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
@@ -8,6 +9,8 @@ build=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann
        xdg-utils libcli11-dev libcsv-dev libxlsxwriter-dev pkgconf)
 testing=(poppler-utils xvfb xauth cups printer-driver-cups-pdf desktop-file-utils shared-mime-info
          libxml2-utils python3-jsonschema python3-openpyxl appstream groff-base)
+# LibreOffice Calc, for the round trips of our CSV and spreadsheets that CI runs after the tests.
+calc=(libreoffice-calc-nogui)
 # CI's fuzzers need clang with libFuzzer; the benchmark script times with hyperfine and time.
 proving=(clang libclang-rt-14-dev hyperfine time)
 # The format and static-analysis gates.
@@ -16,9 +19,10 @@ linting=(clang-format clang-tidy)
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;
 test) wanted=("${build[@]}" "${testing[@]}") ;;
+calc) wanted=("${calc[@]}") ;;
 lint) wanted=("${linting[@]}") ;;
-proof) wanted=("${build[@]}" "${testing[@]}" "${proving[@]}" "${linting[@]}") ;;
-*) echo "usage: $0 run|test|lint|proof" >&2; exit 2 ;;
+proof) wanted=("${build[@]}" "${testing[@]}" "${calc[@]}" "${proving[@]}" "${linting[@]}") ;;
+*) echo "usage: $0 run|test|calc|lint|proof" >&2; exit 2 ;;
 esac
 
 missing=()

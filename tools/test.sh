@@ -9,4 +9,5 @@ if command -v clang-format >/dev/null; then
     tools/format.sh --check
 fi
 tools/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# Less the round trips through LibreOffice Calc, which CI runs after this.
+ctest --test-dir build --output-on-failure -j "$(nproc)" -LE calc

@@ -85,8 +85,9 @@ TEST(Batch, EvaluatesRowsLikeTheEngineAndKeepsUnknownColumns)
 {
     const Output out = run(kHeader
                            + "worked,12,1,short,40,50,30,fair,50,,,,,,\"Plant \"\"A\"\"\"\n"
-                             "both ends,10,2,moderate,30,40,0,good,,50,150,45,poor,true,B\n");
+                             "both ends,10,2,moderate,30,40,0,good,,50,150,45,poor,Yes,B\n");
     ASSERT_EQ(out.rows.size(), 2U);
+    EXPECT_EQ(out.rows[1].at("significant_control"), "Yes"); // echoed as typed
     EXPECT_EQ(out.summary.rows, 2);
     EXPECT_EQ(out.summary.errors, 0);
 
@@ -397,15 +398,16 @@ TEST(Batch, NumbersKeepTheInputsDecimalMarkOrTheOneAskedFor)
     EXPECT_EQ(records(text).at(1).size(), records(text).at(0).size());
 }
 
-// JSON gives the input's number cells as numbers, what is absent as null, and an empty warning
-// as null rather than "".
+// JSON gives the input's number cells as numbers, its flag as a flag, what is absent as null, and
+// an empty warning as null rather than "".
 TEST(Batch, JsonTakesInputNumbersAsNumbersAndAbsentCellsAsNull)
 {
     BatchOptions options;
     options.duration = job::Duration::Short;
-    const std::string text = runThrough("name;weight;frequency;h;v;a;coupling;distance;dest_h\n"
-                                        "worked;12,5;0,5;40;50;30;fair;50;\n"
-                                        "bad;heavy;1;40;50;30;fair;50;\n",
+    const std::string text = runThrough("name;weight;frequency;h;v;a;coupling;distance;dest_h;"
+                                        "significant_control\n"
+                                        "worked;12,5;0,5;40;50;30;fair;50;;no\n"
+                                        "bad;heavy;1;40;50;30;fair;50;;\n",
                                         options,
                                         [](std::FILE *out) { return output::JsonRowsWriter(out); });
     const auto rows = nlohmann::json::parse(text);
@@ -414,6 +416,8 @@ TEST(Batch, JsonTakesInputNumbersAsNumbersAndAbsentCellsAsNull)
     EXPECT_EQ(rows[0]["frequency"], 0.5);
     EXPECT_EQ(rows[0]["h"], 40);
     EXPECT_TRUE(rows[0]["dest_h"].is_null());
+    EXPECT_EQ(rows[0]["significant_control"], false);
+    EXPECT_TRUE(rows[1]["significant_control"].is_null());
     EXPECT_TRUE(rows[0]["dest_li"].is_null());
     EXPECT_TRUE(rows[0]["warnings"].is_null()) << text;
     EXPECT_TRUE(rows[0]["error"].is_null());

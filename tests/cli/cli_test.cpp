@@ -111,7 +111,8 @@ TEST_F(CliTest, NewJobAssessesInEveryFormat)
     std::istringstream lines(r.out);
     std::string header;
     std::getline(lines, header);
-    EXPECT_EQ(header.rfind("name,weight,max_weight,frequency,", 0), 0U) << header;
+    EXPECT_EQ(header.rfind("title,analyst,date,units,duration,frequency_rule,name,weight,", 0), 0U)
+        << header;
     EXPECT_NE(header.find(",stli,"), std::string::npos);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
 
@@ -365,6 +366,21 @@ TEST_F(CliTest, SpreadsheetsAreSetUpForReadingAndPrinting)
             .status,
         0);
     r = shell(check + "assess job.xlsx");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+    // A CLI that cannot be computed: the job's sheet gives its least value and why instead.
+    write("far.sarkelo-job",
+          R"({"format": "sarkelo-job", "version": 1, "units": "metric", "duration": "long",
+              "title": "Fast & far", "analyst": "Q. A.", "date": "2026-02-28",
+              "notes": "Two quick lifts.\nThe second from the floor.",
+              "tasks": [{"name": "fast", "weight": 8, "frequency": 10,
+                         "origin": {"h": 35, "v": 120, "a": 0, "coupling": "good"},
+                         "distance": 25},
+                        {"name": "faster", "weight": 12, "frequency": 6,
+                         "origin": {"h": 35, "v": 10, "a": 0, "coupling": "good"},
+                         "distance": 25}]})");
+    ASSERT_EQ(run("assess far.sarkelo-job -o far.xlsx").status, 0);
+    r = shell(check + "assess far.xlsx");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 

@@ -908,7 +908,9 @@ TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Shelf,")));
+    // The job's own fields lead every row, then the sub-task.
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("title,analyst,date,units,")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(",Shelf,")));
 
     prompts.savePath = dir.filePath(QStringLiteral("results"));
     ASSERT_TRUE(window->exportTo(ExportFormat::Xlsx));

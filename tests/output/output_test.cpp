@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,19 +47,27 @@ job::Job twoTasks()
     return job;
 }
 
-TEST_F(OutputTest, JobCsvHasAHeaderAndOneQuotedRowPerSubTask)
+std::string jobCsv(const job::Job &job)
 {
-    const job::Job job = twoTasks();
     char *data = nullptr;
     std::size_t size = 0;
     std::FILE *memory = ::open_memstream(&data, &size);
-    ASSERT_NE(memory, nullptr);
+    EXPECT_NE(memory, nullptr);
     output::writeJobCsv(memory, job, job::evaluate(job));
     std::fclose(memory);
-    const std::string text(data, size);
+    std::string text(data, size);
     std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+    return text;
+}
 
-    std::istringstream lines(text);
+// Every row leads with the job's own fields, so that a row alone says which job, units, duration
+// and rule it came from; then the sub-task, quoted where it needs it.
+TEST_F(OutputTest, JobCsvHasAHeaderAndOneQuotedRowPerSubTask)
+{
+    job::Job job = twoTasks();
+    job.title = "Line 2, end";
+    job.date = "2026-12-13";
+    std::istringstream lines(jobCsv(job));
     std::string header;
     std::string first;
     std::string second;
@@ -67,9 +76,62 @@ TEST_F(OutputTest, JobCsvHasAHeaderAndOneQuotedRowPerSubTask)
     std::getline(lines, first);
     std::getline(lines, second);
     EXPECT_FALSE(std::getline(lines, more));
-    EXPECT_EQ(header.rfind("name,weight,max_weight,frequency,", 0), 0U) << header;
-    EXPECT_EQ(first.rfind("\"Shelf, \"\"top\"\"\",8,", 0), 0U) << first;
-    EXPECT_EQ(second.rfind("Floor,12,", 0), 0U) << second;
+    EXPECT_EQ(header.rfind("title,analyst,date,units,duration,frequency_rule,name,weight,", 0), 0U)
+        << header;
+    EXPECT_EQ(first.rfind("\"Line 2, end\",,2026-12-13,metric,short,next-row,\"Shelf, "
+                          "\"\"top\"\"\",8,",
+                          0),
+              0U)
+        << first;
+    EXPECT_NE(second.find(",next-row,Floor,12,"), std::string::npos) << second;
+}
+
+// The table has one style and one cell a column on every row, and the inputs and results
+// fall where its ranges say, so that a spreadsheet's sheets cut it right.
+TEST_F(OutputTest, JobTableColumnsStylesAndCellsAgree)
+{
+    job::Job job = twoTasks();
+    job.units = job::Units::Us;
+    const output::JobTable table = output::jobTable(job, job::evaluate(job));
+    ASSERT_EQ(table.styles.size(), table.columns.size());
+    for (const auto &row : table.rows) {
+        EXPECT_EQ(row.size(), table.columns.size());
+    }
+    EXPECT_EQ(table.columns[table.contextColumns], "name");
+    EXPECT_EQ(table.columns[table.inputColumns], "origin_hm");
+    const auto style = [&](std::string_view column) {
+        const auto at = std::find(table.columns.begin(), table.columns.end(), column);
+        EXPECT_NE(at, table.columns.end()) << column;
+        return table.styles[static_cast<std::size_t>(at - table.columns.begin())];
+    };
+    EXPECT_EQ(style("origin_rwl").title, "RWL at origin (lb)");
+    EXPECT_EQ(style("h").title, "Origin H (in)");
+    EXPECT_EQ(style("a").title, "Origin A (degrees)");
+    EXPECT_EQ(style("significant_control").figure, job::Figure::Flag);
+    EXPECT_EQ(style("date").figure, job::Figure::Date);
+    EXPECT_EQ(style("li").figure, job::Figure::Index);
+    EXPECT_EQ(style("band_5").figure, job::Figure::Band5);
+}
+
+// A CLI that cannot be computed leaves its cell empty beside its least value and the reason.
+TEST_F(OutputTest, JobCsvGivesANotComputableCliItsLowerBoundAndReason)
+{
+    job::Job job = twoTasks();
+    job.duration = job::Duration::Long;
+    job.tasks[0].frequency = 10'000'000;
+    job.tasks[1].frequency = 6'000'000;
+    const job::JobResult result = job::evaluate(job);
+    ASSERT_FALSE(result.cli);
+    ASSERT_TRUE(result.cliLowerBound && result.reason);
+    const std::string text = jobCsv(job);
+    const std::string reason = job::describe(*result.reason, job);
+    EXPECT_NE(text.find(",," + output::numberText(*result.cliLowerBound) + ","), std::string::npos)
+        << text;
+    std::string quoted = "\"";
+    for (const char c : reason) {
+        quoted += c == '"' ? std::string(2, c) : std::string(1, c);
+    }
+    EXPECT_NE(text.find(quoted + "\"\n"), std::string::npos) << text;
 }
 
 // The text output shows figures as the one rule rounds them, names a one-sub-task job's index
