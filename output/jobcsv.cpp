@@ -5,9 +5,12 @@
 
 namespace sarkelo::output {
 
-void writeJobCsv(std::FILE *out, const job::Job &job, const job::JobResult &result)
+void writeJobCsv(std::FILE *out,
+                 const job::Job &job,
+                 const job::JobResult &result,
+                 double cliTarget)
 {
-    const JobTable table = jobTable(job, result);
+    const JobTable table = jobTable(job, result, cliTarget);
     CsvWriter writer(out, ',');
     writer.header(table.columns);
     for (const auto &row : table.rows) {

@@ -10,6 +10,10 @@
 namespace sarkelo::output {
 
 // Throws std::system_error when `out` does not take it; the caller flushes and checks `out`.
-void writeJobCsv(std::FILE *out, const job::Job &job, const job::JobResult &result);
+// `cliTarget`: the CLI that the job's changes aim at.
+void writeJobCsv(std::FILE *out,
+                 const job::Job &job,
+                 const job::JobResult &result,
+                 double cliTarget = 1.0);
 
 } // namespace sarkelo::output

@@ -131,9 +131,12 @@ void XlsxSheetWriter::row(std::span<const Cell> cells)
     ++m_row;
 }
 
-void writeJobWorkbook(const std::string &path, const job::Job &job, const job::JobResult &result)
+void writeJobWorkbook(const std::string &path,
+                      const job::Job &job,
+                      const job::JobResult &result,
+                      double cliTarget)
 {
-    const JobTable table = jobTable(job, result);
+    const JobTable table = jobTable(job, result, cliTarget);
     XlsxWorkbook workbook(path);
 
     // Inputs: the job's own fields, then one row per sub-task.

@@ -58,6 +58,10 @@ private:
 };
 
 // `assess --format xlsx`: an inputs sheet, a results sheet and the job's own figures.
-void writeJobWorkbook(const std::string &path, const job::Job &job, const job::JobResult &result);
+// `cliTarget`: the CLI that the job's changes aim at.
+void writeJobWorkbook(const std::string &path,
+                      const job::Job &job,
+                      const job::JobResult &result,
+                      double cliTarget = 1.0);
 
 } // namespace sarkelo::output
