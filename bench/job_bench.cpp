@@ -59,10 +59,17 @@ void CompositeTenSubTasks(benchmark::State &state)
 BENCHMARK(CompositeTenSubTasks);
 
 // Everything the window's What to Change shows for ten sub-tasks: the evaluation with every
-// sub-task's targets, and the job's contributions and changes for a CLI above 1.0.
+// sub-task's targets, and the job's contributions and changes. Lighter and less frequent than the
+// sample, for a CLI of 1.05 that a dozen single changes bring to 1.0.
 void WhatToChangeTenSubTasks(benchmark::State &state)
 {
-    const Job job = sampleJob(10);
+    Job job = sampleJob(10);
+    for (std::size_t i = 0; i < job.tasks.size(); ++i) {
+        Task &task = job.tasks[i];
+        task.weight = 3.3 + (0.3 * static_cast<double>(i));
+        task.maxWeight = task.weight * 1.2;
+        task.frequency /= 3;
+    }
     for ([[maybe_unused]] auto _ : state) {
         const JobResult result = evaluate(job);
         JobRedesign redesign = redesignJob(job, result);
