@@ -1,9 +1,12 @@
 // The job evaluation at batch scale: the command-line program assesses millions of single-task
 // rows, so one task with both ends must stay near 100 ns and allocate no text; a composite index
-// over ten sub-tasks must stay under 5 us.
+// over ten sub-tasks must stay under 5 us. What to change for a job of ten sub-tasks (every
+// sub-task's targets, the job's changes and contributions) is worked out on every keystroke in
+// the job window: under 10 ms.
 
 #include "job.h"
 #include "jobfile.h"
+#include "redesign.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -34,11 +37,12 @@ Job sampleJob(int tasks)
     return job;
 }
 
+// A batch row: everything but the redesign targets, which a batch does not show.
 void SingleTaskBothEnds(benchmark::State &state)
 {
     const Job job = sampleJob(1);
     for ([[maybe_unused]] auto _ : state) {
-        TaskResult result = evaluateTask(job, job.tasks[0]);
+        TaskResult result = evaluateTask(job, job.tasks[0], Detail::WithoutRedesign);
         benchmark::DoNotOptimize(result.stli);
     }
 }
@@ -48,11 +52,31 @@ void CompositeTenSubTasks(benchmark::State &state)
 {
     const Job job = sampleJob(10);
     for ([[maybe_unused]] auto _ : state) {
-        JobResult result = evaluate(job);
+        JobResult result = evaluate(job, Detail::WithoutRedesign);
         benchmark::DoNotOptimize(result.cli);
     }
 }
 BENCHMARK(CompositeTenSubTasks);
+
+// Everything the window's What to Change shows for ten sub-tasks: the evaluation with every
+// sub-task's targets, and the job's contributions and changes. Lighter and less frequent than the
+// sample, for a CLI of 1.05 that a dozen single changes bring to 1.0.
+void WhatToChangeTenSubTasks(benchmark::State &state)
+{
+    Job job = sampleJob(10);
+    for (std::size_t i = 0; i < job.tasks.size(); ++i) {
+        Task &task = job.tasks[i];
+        task.weight = 3.3 + (0.3 * static_cast<double>(i));
+        task.maxWeight = task.weight * 1.2;
+        task.frequency /= 3;
+    }
+    for ([[maybe_unused]] auto _ : state) {
+        const JobResult result = evaluate(job);
+        JobRedesign redesign = redesignJob(job, result);
+        benchmark::DoNotOptimize(redesign.changes.data());
+    }
+}
+BENCHMARK(WhatToChangeTenSubTasks)->Unit(benchmark::kMillisecond);
 
 // Ten sub-tasks with the same STLI that differ in frequency and maximum weight: all 1024 states
 // of the search over their orders are weighed.

@@ -53,10 +53,11 @@ std::unique_ptr<QGuiApplication> applicationIfNone()
 std::string printedAs(const std::string &format,
                       const job::Job &job,
                       const job::JobResult &result,
-                      bool decimalComma)
+                      bool decimalComma,
+                      double cliTarget)
 {
     if (format == "json") {
-        return job::resultJson(job, result);
+        return job::resultJson(job, result, cliTarget);
     }
     if (format == "csv") {
         std::FILE *memory = nullptr;
@@ -66,13 +67,13 @@ std::string printedAs(const std::string &format,
         if (memory == nullptr) {
             throw std::bad_alloc();
         }
-        output::writeJobCsv(memory, job, result, decimalComma);
+        output::writeJobCsv(memory, job, result, decimalComma, cliTarget);
         std::fclose(memory);
         std::string text(data, size);
         std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
         return text;
     }
-    return output::jobText(job, result);
+    return output::jobText(job, result, cliTarget);
 }
 
 class AssessCommand final : public Command
@@ -107,6 +108,12 @@ public:
                          "Report paper: a4 or letter (default: letter for a job in US units, a4 "
                          "for a metric one)")
             ->check(CLI::IsMember({"a4", "letter"}));
+        m_app
+            ->add_option("--target",
+                         m_target,
+                         "The CLI that \"what to change\" aims at: the single changes that bring "
+                         "the job's CLI to at most this (default 1.0)")
+            ->check(CLI::PositiveNumber & CLI::Range(0.01, 100.0));
     }
 
     bool chosen() const override { return m_app->parsed(); }
@@ -120,6 +127,7 @@ private:
     std::string m_decimal;
     std::string m_report;
     std::string m_paper; // empty: by the job's units
+    double m_target = 1.0;
 };
 
 int AssessCommand::run(const Streams &streams)
@@ -162,7 +170,7 @@ int AssessCommand::run(const Streams &streams)
         const output::Paper paper = m_paper.empty()       ? output::defaultPaper(job.units)
                                     : m_paper == "letter" ? output::Paper::Letter
                                                           : output::Paper::A4;
-        const std::string pdf = output::reportPdf(job, result, paper);
+        const std::string pdf = output::reportPdf(job, result, paper, m_target);
         report = std::make_unique<output::AtomicOutput>(m_report);
         output::writeAll(report->file(), pdf);
     }
@@ -174,13 +182,13 @@ int AssessCommand::run(const Streams &streams)
         if (m_output.empty()) {
             refuseBinaryOnTerminal(streams, "xlsx");
             scratch = std::make_unique<output::ScratchFile>();
-            output::writeJobWorkbook(scratch->path(), job, result);
+            output::writeJobWorkbook(scratch->path(), job, result, m_target);
         } else {
             file = std::make_unique<output::AtomicOutput>(m_output);
-            output::writeJobWorkbook(file->temporaryPath(), job, result);
+            output::writeJobWorkbook(file->temporaryPath(), job, result, m_target);
         }
     } else {
-        printed = printedAs(format, job, result, m_decimal == "comma");
+        printed = printedAs(format, job, result, m_decimal == "comma", m_target);
         if (!m_output.empty()) {
             file = std::make_unique<output::AtomicOutput>(m_output);
             output::writeAll(file->file(), printed);

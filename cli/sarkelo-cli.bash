@@ -24,6 +24,7 @@ _sarkelo_cli()
     --duration) COMPREPLY=($(compgen -W "short moderate long" -- "$cur")); return ;;
     --frequency-rule) COMPREPLY=($(compgen -W "next-row interpolate" -- "$cur")); return ;;
     --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")); return ;;
+    --target) COMPREPLY=($(compgen -W "1.0 1.5 2.0 3.0" -- "$cur")); return ;;
     --separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
     -s | --spell) return ;; # minutes: nothing to offer
     --decimal) COMPREPLY=($(compgen -W "comma point" -- "$cur")); return ;;
@@ -35,7 +36,7 @@ _sarkelo_cli()
     "") COMPREPLY=($(compgen -W "assess batch check duration new --help --version" -- "$cur")) ;;
     assess)
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--format --output --decimal --report --paper --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--format --output --decimal --report --paper --target --help" -- "$cur"))
         else
             COMPREPLY=($(compgen -f -X '!*.sarkelo-job' -- "$cur") $(compgen -d -- "$cur"))
         fi ;;

@@ -1,10 +1,11 @@
-// A job's evaluation: the checks of its input, each end of a sub-task through the equation, the
-// redesign targets, and the composite index. The search over tied orders is in tiesearch.cpp, the
-// texts in jobtext.cpp.
+// A job's evaluation: the checks of its input, each end of a sub-task through the equation and
+// the composite index. The search over tied orders is in tiesearch.cpp, the redesign targets in
+// redesign.cpp, the texts in jobtext.cpp.
 
 #include "job.h"
 
 #include "figures.h"
+#include "redesign.h"
 #include "tiesearch.h"
 
 #include <algorithm>
@@ -161,171 +162,6 @@ Factor lowestMultiplier(const Multipliers &multipliers)
     return static_cast<Factor>(lowest);
 }
 
-// --- redesign targets -------------------------------------------------------------------------
-
-// Works on one end's multipliers with the others held: whether a new value of one multiplier
-// brings the LI to at most 1.0, checked with the very product the evaluation uses.
-struct Redesigner
-{
-    Units units;
-    Multipliers held;
-    double weight;
-
-    bool fits(Factor factor, double multiplier) const
-    {
-        Multipliers changed = held;
-        changed[at(factor)] = multiplier;
-        const double product = eq::rwl(units, changed);
-        return product > 0.0 && weight <= product;
-    }
-
-    // The largest x in [low, high] whose multiplier fits, for a multiplier that falls as x
-    // grows. guess is the closed-form answer (at or beyond high when high fits), checked and
-    // corrected here for rounding; one product in the usual case, as a batch needs.
-    template<typename Multiplier>
-    std::optional<double> largest(
-        Factor factor, Multiplier multiplier, double low, double high, double guess) const
-    {
-        double x = guess < high ? std::max(guess, low) : high;
-        for (int step = 0; step < 4; ++step) {
-            if (fits(factor, multiplier(x))) {
-                return x;
-            }
-            if (x <= low) {
-                return std::nullopt;
-            }
-            x = std::nextafter(x, low);
-        }
-        // Off by more than rounding: halve the interval instead.
-        if (!fits(factor, multiplier(low))) {
-            return std::nullopt;
-        }
-        double good = low;
-        double bad = x;
-        while (std::nextafter(good, bad) < bad) {
-            const double middle = good + ((bad - good) / 2);
-            (fits(factor, multiplier(middle)) ? good : bad) = middle;
-        }
-        return good;
-    }
-};
-
-// Written in place: the targets are a good part of a task's result, and a batch evaluates
-// millions of tasks.
-void redesign(std::array<RedesignTarget, kTargetCount> &targets,
-              const Job &job,
-              const Task &task,
-              const TaskEnd &end,
-              const EndResult &governing)
-{
-    const Units units = job.units;
-    const eq::UnitSystem &system = eq::unitSystem(units);
-    const Redesigner r{units, governing.multipliers, task.weight};
-    for (int i = 0; i < kTargetCount; ++i) {
-        targets[static_cast<std::size_t>(i)].target = static_cast<Target>(i);
-    }
-    // The multiplier each factor alone would need: the weight over the product of the others.
-    const auto needed = [&](Factor factor) {
-        Multipliers others = governing.multipliers;
-        others[at(factor)] = 1.0;
-        const double product = eq::rwl(units, others);
-        return product > 0.0 ? task.weight / product : HUGE_VAL;
-    };
-    const auto set = [&](Target target, std::optional<double> value) {
-        RedesignTarget &t = targets[static_cast<std::size_t>(target)];
-        t.reachable = value.has_value();
-        t.limit = value.value_or(0.0);
-    };
-
-    const double hmNeeded = needed(Factor::HM);
-    set(Target::H,
-        r.largest(
-            Factor::HM,
-            [&](double h) { return eq::hm(units, h); },
-            system.horizontalMin,
-            system.horizontalMax,
-            system.horizontalNumerator / hmNeeded));
-
-    const double dmNeeded = needed(Factor::DM);
-    const double dmAtMax = eq::dm(units, system.distanceMax);
-    set(Target::D,
-        r.largest(
-            Factor::DM,
-            [&](double d) { return eq::dm(units, d); },
-            system.distanceMin,
-            system.distanceMax,
-            dmNeeded <= dmAtMax ? system.distanceMax
-                                : system.distanceNumerator / (dmNeeded - 0.82)));
-
-    const double amNeeded = needed(Factor::AM);
-    set(Target::A,
-        r.largest(
-            Factor::AM,
-            [](double a) { return eq::am(a); },
-            0.0,
-            system.asymmetricMax,
-            (1.0 - amNeeded) / 0.0032));
-
-    // V: a window around the optimum, each side found like a largest value.
-    {
-        const double halfWidth = (1.0 - needed(Factor::VM)) / system.verticalCoefficient;
-        const auto vmAt = [&](double v) { return eq::vm(units, v); };
-        const auto above = r.largest(Factor::VM,
-                                     vmAt,
-                                     system.verticalOptimum,
-                                     system.verticalMax,
-                                     system.verticalOptimum + halfWidth);
-        // Below the optimum VM rises with V: the largest of -V is the lowest V.
-        const auto below = r.largest(
-            Factor::VM,
-            [&](double negative) { return vmAt(-negative); },
-            -system.verticalOptimum,
-            -0.0,
-            halfWidth - system.verticalOptimum);
-        RedesignTarget &t = targets[static_cast<std::size_t>(Target::V)];
-        t.reachable = above.has_value() && below.has_value();
-        if (t.reachable) {
-            t.limit = -*below;
-            t.upper = *above;
-        }
-    }
-
-    // The table's rows and classes: the best candidate by the multiplier needed, checked with
-    // the product itself.
-    {
-        RedesignTarget &t = targets[static_cast<std::size_t>(Target::Frequency)];
-        const bool lowLift = eq::isLowLift(units, end.v);
-        const double fmNeeded = needed(Factor::FM);
-        for (int row = eq::kFrequencyRows - 2; row >= 0; --row) {
-            const double value = eq::frequencyTableValue(row, job.duration, lowLift);
-            if (value >= fmNeeded && r.fits(Factor::FM, value)) {
-                t.reachable = true;
-                t.frequency = eq::frequencyOfRow(row);
-                break;
-            }
-        }
-    }
-
-    {
-        RedesignTarget &t = targets[static_cast<std::size_t>(Target::Coupling)];
-        const bool lowLift = eq::isLowLift(units, end.v);
-        const double cmNeeded = needed(Factor::CM);
-        for (const Coupling coupling : {Coupling::Poor, Coupling::Fair, Coupling::Good}) {
-            const double value = eq::cm(coupling, lowLift);
-            if (value >= cmNeeded && r.fits(Factor::CM, value)) {
-                t.reachable = true;
-                t.coupling = coupling;
-                break;
-            }
-        }
-    }
-
-    {
-        RedesignTarget &t = targets[static_cast<std::size_t>(Target::Weight)];
-        t.reachable = governing.rwl > 0.0;
-        t.limit = governing.rwl;
-    }
-}
 } // namespace
 
 // --- validation -------------------------------------------------------------------------------
@@ -536,24 +372,27 @@ TaskResult evaluateTask(const Job &job, const Task &task, Detail detail)
     result.rules.add(Rule::Interpretation1994);
     result.rules.add(Rule::InterpretationFiveBands);
     if (detail == Detail::Full) {
-        redesign(result.redesign,
-                 job,
-                 task,
-                 destinationGoverns ? *task.destination : task.origin,
-                 governing);
+        result.redesign = subTaskTargets(job, task, result);
         result.rules.add(Rule::Redesign);
     }
     return result;
 }
 
-JobResult evaluate(const Job &job)
+JobResult evaluate(const Job &job, Detail detail)
+{
+    std::vector<TaskResult> tasks;
+    tasks.reserve(job.tasks.size());
+    for (const Task &task : job.tasks) {
+        tasks.push_back(evaluateTask(job, task, detail));
+    }
+    return evaluate(job, std::move(tasks));
+}
+
+JobResult evaluate(const Job &job, std::vector<TaskResult> tasks)
 {
     JobResult result;
     const std::size_t count = job.tasks.size();
-    result.tasks.reserve(count);
-    for (const Task &task : job.tasks) {
-        result.tasks.push_back(evaluateTask(job, task));
-    }
+    result.tasks = std::move(tasks);
     if (count == 1) {
         result.rules.add(Rule::SingleTaskIndex);
     } else {

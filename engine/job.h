@@ -154,10 +154,9 @@ struct EndResult
     std::optional<double> li; // weight / rwl; empty when rwl is 0
 };
 
-// The redesign targets at the governing end, each factor alone with every other multiplier
-// held as it is (a new V changes VM only). With every other multiplier fixed, the largest value
-// (or the V window, the best coupling, the highest table row of frequency) with which the LI
-// would be at most 1.0.
+// A redesign target: the values of one factor, each factor alone, with which a sub-task (or the
+// job's CLI) meets its limit when evaluated again through the whole equation. The search and its
+// texts are in redesign.h.
 enum class Target : std::uint8_t {
     H,
     V,
@@ -168,14 +167,27 @@ enum class Target : std::uint8_t {
     Weight
 };
 inline constexpr int kTargetCount = 7;
+struct Window
+{
+    double low = 0;
+    double high = 0;
+    bool operator==(const Window &) const = default;
+};
 struct RedesignTarget
 {
     Target target = Target::H;
+    std::optional<End> end; // H, V, A, coupling: the end it is for; D, frequency, weight: none
+    int task = -1;          // a change of the job: the sub-task it is for
     bool reachable = false;
-    double limit = 0;        // H, D, A, weight: the largest value; V: the window's lower end
-    double upper = 0;        // V: the window's upper end
-    Frequency frequency = 0; // Frequency: the highest row's frequency
-    Coupling coupling = Coupling::Good; // Coupling: the poorest class that is enough
+    // Both assessed ends exceed the limit: this end's target holds that end, the other end
+    // needs its own.
+    bool withOtherEnd = false;
+    double value = 0;                 // H, D, A, weight: the largest value
+    double shown = 0;                 // the same as shown, rounded toward safety and checked again
+    Frequency frequency = 0;          // Frequency: the highest table row
+    std::vector<Window> windows;      // V: every window of V that meets the limit
+    std::vector<Window> shownWindows; // the same, each rounded inward and checked again
+    std::vector<Coupling> classes;    // Coupling: every class that meets it, best first
 };
 
 struct TaskResult
@@ -191,8 +203,9 @@ struct TaskResult
     std::optional<double> li; // = STLI
     Factor limitingFactor = Factor::HM;
     Interpretation interpretation;
-    // One per Target, in Target order; a fixed array, so that evaluating a task allocates nothing.
-    std::array<RedesignTarget, kTargetCount> redesign{};
+    // Per factor in Target order, H, V, A and coupling once for each end that needs a target;
+    // empty without the redesign search, so that a batch row allocates nothing for it.
+    std::vector<RedesignTarget> redesign;
     std::vector<TaskWarning> warnings;
     RuleSet rules;
 };
@@ -258,7 +271,10 @@ bool assessedLowLift(const Job &job, const Task &task);
 // It finds the highest CLI exactly and the first order in input order that gives it. The states
 // of all groups of a job are bounded by 2^18 (some ten million FM look-ups at most); a group beyond
 // that is improved from input order by exchanges, and tieSearchComplete says so.
-JobResult evaluate(const Job &job);
+JobResult evaluate(const Job &job, Detail detail = Detail::Full);
+// The whole job from its sub-tasks' results, already evaluated in input order: the search for
+// redesign changes evaluates one sub-task again and the job's CLI from the others as they are.
+JobResult evaluate(const Job &job, std::vector<TaskResult> tasks);
 
 // --- texts ------------------------------------------------------------------------------------
 // The words of the enumerations (name(Coupling::Good) is "good") are in vocabulary.h.
@@ -271,14 +287,6 @@ std::string statement(Rule rule, Units units);
 std::string describe(const TaskWarning &warning, const Task &task, Units units);
 // The same text, appended to `out`.
 void appendDescription(std::string &out, const TaskWarning &warning, const Task &task, Units units);
-// The target as people are shown it: each figure rounded to its quantity's precision (0.1 cm,
-// 0.01 in, 0.01 kg or lb, whole degrees), toward safety: an "at most" limit down, the V window
-// inward. The shown figure, put back into the equation, still gives an LI of at most 1.0.
-// Frequency and coupling are table rows and classes, shown as they are.
-RedesignTarget shown(const RedesignTarget &target, Units units);
-// The shown target as a sentence: "H at most 32.5 cm", "V from 52 to 98 cm",
-// "frequency at most 2 lifts/min", "not reachable by coupling alone".
-std::string describe(const RedesignTarget &target, Units units);
 std::string describe(const NotComputable &reason, const Job &job);
 // Both schemes, each named: "NIOSH 1994: increased risk · five bands: high".
 std::string interpretationText(const Interpretation &interpretation);

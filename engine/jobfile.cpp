@@ -1,6 +1,7 @@
 #include "jobfile.h"
 
 #include "jobdraft.h"
+#include "redesign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -431,33 +432,60 @@ OrderedJson endResultJson(const TaskEnd &end, const EndResult &result)
     return json;
 }
 
-OrderedJson redesignJson(const std::array<RedesignTarget, kTargetCount> &targets, Units units)
+OrderedJson windowsJson(const std::vector<Window> &windows)
 {
-    static constexpr std::array<std::string_view, kTargetCount> kKeys
-        = {"h", "v", "d", "a", "frequency", "coupling", "weight"};
-    OrderedJson json = OrderedJson::object();
-    for (const RedesignTarget &target : targets) {
-        OrderedJson entry;
-        entry["reachable"] = target.reachable;
-        if (target.reachable) {
-            switch (target.target) {
-            case Target::V:
-                entry["min"] = target.limit;
-                entry["max"] = target.upper;
-                break;
-            case Target::Frequency:
-                entry["max"] = frequencyNumber(target.frequency);
-                break;
-            case Target::Coupling:
-                entry["coupling"] = name(target.coupling);
-                break;
-            default:
-                entry["max"] = target.limit;
-                break;
-            }
+    OrderedJson json = OrderedJson::array();
+    for (const Window &w : windows) {
+        json.push_back(OrderedJson::array({w.low, w.high}));
+    }
+    return json;
+}
+
+OrderedJson targetJson(const RedesignTarget &target, const Job &job)
+{
+    OrderedJson json;
+    if (target.task >= 0) {
+        json["task"] = job.tasks[static_cast<std::size_t>(target.task)].name;
+    }
+    json["factor"] = key(target.target);
+    json["end"] = target.end ? OrderedJson(name(*target.end)) : OrderedJson(nullptr);
+    json["reachable"] = target.reachable;
+    if (target.task < 0) {
+        json["with_other_end"] = target.withOtherEnd;
+    }
+    switch (target.target) {
+    case Target::V:
+        json["windows"] = windowsJson(target.windows);
+        json["shown"] = windowsJson(target.shownWindows);
+        break;
+    case Target::Coupling: {
+        OrderedJson classes = OrderedJson::array();
+        for (const Coupling coupling : target.classes) {
+            classes.push_back(name(coupling));
         }
-        entry["text"] = describe(target, units);
-        json[std::string(kKeys[static_cast<std::size_t>(target.target)])] = std::move(entry);
+        json["classes"] = classes;
+        json["shown"] = std::move(classes);
+        break;
+    }
+    case Target::Frequency:
+        json["value"] = target.reachable ? OrderedJson(frequencyNumber(target.frequency))
+                                         : OrderedJson(nullptr);
+        json["shown"] = json["value"];
+        break;
+    default:
+        json["value"] = target.reachable ? OrderedJson(target.value) : OrderedJson(nullptr);
+        json["shown"] = target.reachable ? OrderedJson(target.shown) : OrderedJson(nullptr);
+        break;
+    }
+    json["text"] = describe(target, job.units);
+    return json;
+}
+
+OrderedJson redesignJson(const std::vector<RedesignTarget> &targets, const Job &job)
+{
+    OrderedJson json = OrderedJson::array();
+    for (const RedesignTarget &target : targets) {
+        json.push_back(targetJson(target, job));
     }
     return json;
 }
@@ -661,11 +689,11 @@ std::string writeJob(const Job &job)
     return dump(json);
 }
 
-std::string resultJson(const Job &job, const JobResult &result)
+std::string resultJson(const Job &job, const JobResult &result, double cliTarget)
 {
     OrderedJson root;
     root["format"] = "sarkelo-result";
-    root["version"] = kFormatVersion;
+    root["version"] = kResultVersion;
 
     OrderedJson jobJson = jobHeaderJson(job);
     jobJson.erase("format");
@@ -694,6 +722,21 @@ std::string resultJson(const Job &job, const JobResult &result)
     jobJson["tie_search_complete"] = result.tieSearchComplete;
     jobJson["interpretation"] = interpretationJson(result.interpretation);
     jobJson["rules"] = rulesJson(result.rules, job.units);
+    const JobRedesign redesign = redesignJob(job, result, cliTarget);
+    OrderedJson contributions = OrderedJson::array();
+    for (const Contribution &c : redesign.contributions) {
+        OrderedJson entry;
+        entry["task"] = job.tasks[static_cast<std::size_t>(c.task)].name;
+        entry["increment"] = optionalNumber(c.increment);
+        entry["cli_without"] = optionalNumber(c.cliWithout);
+        contributions.push_back(std::move(entry));
+    }
+    jobJson["contributions"] = std::move(contributions);
+    OrderedJson changes;
+    changes["target"] = redesign.target;
+    changes["rule"] = jobChangesRule(redesign.target);
+    changes["changes"] = redesignJson(redesign.changes, job);
+    jobJson["redesign"] = std::move(changes);
     root["job"] = std::move(jobJson);
 
     OrderedJson tasks = OrderedJson::array();
@@ -717,7 +760,7 @@ std::string resultJson(const Job &job, const JobResult &result)
         json["li"] = optionalNumber(r.li);
         json["limiting_factor"] = name(r.limitingFactor);
         json["interpretation"] = interpretationJson(r.interpretation);
-        json["redesign"] = redesignJson(r.redesign, job.units);
+        json["redesign"] = redesignJson(r.redesign, job);
         OrderedJson warnings = OrderedJson::array();
         for (const TaskWarning &warning : r.warnings) {
             warnings.push_back(describe(warning, task, job.units));

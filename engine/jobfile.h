@@ -37,8 +37,11 @@ std::variant<Job, FileError> readJob(std::string_view text);
 // The job as the file holds it: pretty-printed, defaults written out, ending in a newline.
 std::string writeJob(const Job &job);
 
-// The result object (printed by sarkelo-cli --format json): inputs echoed under "job", numbers as
-// full doubles, undefined numbers null, texts of every rule and warning that applied.
-std::string resultJson(const Job &job, const JobResult &result);
+// The result object (printed by sarkelo-cli --format json), "sarkelo-result" version 2: inputs
+// echoed under "job", numbers as full doubles, undefined numbers null, texts of every rule and
+// warning that applied, each sub-task's redesign targets, and the job's contributions and the
+// changes that bring its CLI to at most `cliTarget`.
+inline constexpr int kResultVersion = 2;
+std::string resultJson(const Job &job, const JobResult &result, double cliTarget = 1.0);
 
 } // namespace sarkelo::job

@@ -1,4 +1,4 @@
-// The texts of a job's results: units, rules, warnings, redesign targets and the reason a CLI
+// The texts of a job's results: units, rules, warnings and the reason a CLI
 // cannot be computed, made on demand from the codes that evaluation leaves. The words of the
 // enumerations themselves are in vocabulary.h.
 
@@ -280,11 +280,13 @@ std::string statement(Rule rule, Units units)
         return "limiting factor: the lowest multiplier at the governing end, the first of HM, VM, "
                "DM, AM, FM, CM on a tie";
     case Rule::Redesign:
-        return "redesign targets: each factor alone at the governing end, every other multiplier "
-               "held, for an LI of at most 1.0; shown rounded toward safety (largest values "
-               "down, the V range inward) to "
+        return "redesign targets: each factor alone, the sub-task evaluated again through the "
+               "whole equation (a new V also moves CM, the FM column and a D taken from the two "
+               "heights), for an LI of at most 1.0 at every assessed end; each shown rounded "
+               "toward safety to "
                + std::string(units == Units::Metric ? "0.1 cm" : "0.01 in")
-               + ", whole degrees and 0.01 " + std::string(unitWeight(units));
+               + ", whole degrees or 0.01 " + std::string(unitWeight(units))
+               + " and checked again (Sarkelo's rule)";
     case Rule::CompositeTieSearched:
         return "a tie among more differing sub-tasks than every order can be weighed for: from "
                "input order, sub-tasks were exchanged while an exchange raised the CLI; the CLI "
@@ -371,99 +373,6 @@ std::string describe(const TaskWarning &warning, const Task &task, Units units)
     std::string text;
     appendDescription(text, warning, task, units);
     return text;
-}
-
-namespace {
-
-// The figure k / scale nearest to value on one side: at most value (down) or at least it (up).
-// value * scale is itself rounded, so the neighbouring step is checked against value too.
-double roundedToward(double value, int decimals, bool down)
-{
-    const double scale = std::pow(10.0, decimals);
-    double k = down ? std::floor(value * scale) : std::ceil(value * scale);
-    if (down) {
-        if ((k + 1) / scale <= value) {
-            k += 1;
-        } else if (k / scale > value) {
-            k -= 1;
-        }
-    } else {
-        if ((k - 1) / scale >= value) {
-            k -= 1;
-        } else if (k / scale < value) {
-            k += 1;
-        }
-    }
-    return (k / scale) + 0.0; // + 0.0: no "-0"
-}
-
-int lengthDecimals(Units units)
-{
-    return units == Units::Metric ? 1 : 2;
-}
-
-constexpr int kWeightDecimals = 2;
-constexpr int kAngleDecimals = 0;
-
-} // namespace
-
-RedesignTarget shown(const RedesignTarget &target, Units units)
-{
-    RedesignTarget rounded = target;
-    if (!target.reachable) {
-        return rounded;
-    }
-    switch (target.target) {
-    case Target::H:
-    case Target::D:
-        rounded.limit = roundedToward(target.limit, lengthDecimals(units), true);
-        break;
-    case Target::V:
-        // The window always holds the optimum, a round figure, so rounding inward cannot
-        // empty it.
-        rounded.limit = roundedToward(target.limit, lengthDecimals(units), false);
-        rounded.upper = roundedToward(target.upper, lengthDecimals(units), true);
-        break;
-    case Target::A:
-        rounded.limit = roundedToward(target.limit, kAngleDecimals, true);
-        break;
-    case Target::Weight:
-        rounded.limit = roundedToward(target.limit, kWeightDecimals, true);
-        break;
-    case Target::Frequency:
-    case Target::Coupling:
-        break;
-    }
-    return rounded;
-}
-
-std::string describe(const RedesignTarget &target, Units units)
-{
-    const RedesignTarget rounded = shown(target, units);
-    static constexpr std::array<std::string_view, kTargetCount> kNames
-        = {"H", "V", "D", "A", "frequency", "coupling", "weight"};
-    const std::string_view factor = kNames[static_cast<std::size_t>(target.target)];
-    if (!target.reachable) {
-        return "not reachable by " + std::string(factor) + " alone";
-    }
-    switch (target.target) {
-    case Target::V:
-        if (rounded.limit == rounded.upper) {
-            return "V at " + length(rounded.limit, units);
-        }
-        return "V from " + number(rounded.limit) + " to " + length(rounded.upper, units);
-    case Target::A:
-        return "A at most " + number(rounded.limit) + " degrees";
-    case Target::Frequency:
-        return "frequency at most " + frequencyText(target.frequency) + " lifts/min";
-    case Target::Coupling:
-        return "coupling " + std::string(name(target.coupling))
-               + (target.coupling == Coupling::Good ? "" : " or better");
-    case Target::Weight:
-        return "weight at most " + number(rounded.limit) + " " + std::string(unitWeight(units));
-    default:
-        return std::string(factor) + " at most " + length(rounded.limit, units);
-    }
 }
 
 std::string describe(const NotComputable &reason, const Job &job)

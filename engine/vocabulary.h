@@ -244,6 +244,9 @@ enum class ResultColumn : std::uint8_t {
     CLI,
     CliLowerBound,
     CliReason,
+    CliIncrement, // a sub-task's part of the CLI, in CLI order
+    CliWithout,   // the CLI of the job without the sub-task
+    CliChanges,   // the single changes of the sub-task that bring the CLI to its target
     Order,
     UnitsUsed,
     DurationUsed,

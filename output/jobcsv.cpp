@@ -8,9 +8,10 @@ namespace sarkelo::output {
 void writeJobCsv(std::FILE *out,
                  const job::Job &job,
                  const job::JobResult &result,
-                 bool decimalComma)
+                 bool decimalComma,
+                 double cliTarget)
 {
-    const JobTable table = jobTable(job, result);
+    const JobTable table = jobTable(job, result, cliTarget);
     CsvWriter writer(out, decimalComma ? ';' : ',');
     writer.setDecimalComma(decimalComma);
     writer.header(table.columns);

@@ -10,11 +10,13 @@
 namespace sarkelo::output {
 
 // With `decimalComma` the cells are separated by ';' and numbers have decimal commas, as
-// spreadsheets under German, French and most European settings read them. Throws
-// std::system_error when `out` does not take it; the caller flushes and checks `out`.
+// spreadsheets under German, French and most European settings read them. `cliTarget`: the CLI
+// that the job's changes aim at. Throws std::system_error when `out` does not take it; the
+// caller flushes and checks `out`.
 void writeJobCsv(std::FILE *out,
                  const job::Job &job,
                  const job::JobResult &result,
-                 bool decimalComma = false);
+                 bool decimalComma = false,
+                 double cliTarget = 1.0);
 
 } // namespace sarkelo::output

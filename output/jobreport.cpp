@@ -23,6 +23,7 @@
 #include <cmath>
 #include <figures.h>
 #include <memory>
+#include <redesign.h>
 #include <stdexcept>
 #include <utility>
 
@@ -541,11 +542,53 @@ const Source kSources[] = {
      "carrying."},
 };
 
-QString closingPart(const job::Job &job, const job::JobResult &result)
+QString closingPart(const job::Job &job,
+                    const job::JobResult &result,
+                    const GridWriter &tables,
+                    double cliTarget)
 {
-    QString text = QStringLiteral("<h2>Redesign targets</h2><p class=\"small\">For each factor "
-                                  "alone, every other multiplier held as it is, the value with "
-                                  "which the sub-task's LI would be at most 1.0.</p>");
+    const job::JobRedesign redesign = job::redesignJob(job, result, cliTarget);
+    const bool single = job.tasks.size() == 1;
+    const QString index = single ? QStringLiteral("LI") : QStringLiteral("CLI");
+    const QString target = QString::fromStdString(job::cliTargetText(cliTarget));
+    QString text = QStringLiteral("<h2>What to change</h2>");
+    if (!single) {
+        text += QStringLiteral("<p class=\"small\">Each sub-task's part of the CLI, in the CLI's "
+                               "order: what it adds (the first its STLI) and the CLI of the job "
+                               "without it.</p>");
+        Grid parts;
+        parts.columns = {{{}, {QStringLiteral("Sub-task")}},
+                         {{}, {QStringLiteral("Adds")}},
+                         {{}, {QStringLiteral("CLI without it")}}};
+        for (const job::Contribution &c : redesign.contributions) {
+            parts.rows.push_back(
+                {words(html(job.tasks[static_cast<std::size_t>(c.task)].name)),
+                 figure(c.increment ? indexText(c.increment) : QStringLiteral("-")),
+                 figure(indexText(c.cliWithout))});
+        }
+        text += tables.write(parts);
+    }
+    if (result.cli && *result.cli <= cliTarget) {
+        text += QStringLiteral("<p>The %1 is at most <nobr>%2</nobr>: nothing needs to change.</p>")
+                    .arg(index, target);
+    } else if (redesign.changes.empty()) {
+        text += QStringLiteral("<p>No single change brings the %1 to at most <nobr>%2</nobr>: "
+                               "change more than one factor or sub-task.</p>")
+                    .arg(index, target);
+    } else {
+        text += QStringLiteral("<p>Each of these changes alone brings the %1 to at most "
+                               "<nobr>%2</nobr>:</p><ul>")
+                    .arg(index, target);
+        for (const job::RedesignTarget &change : redesign.changes) {
+            text += QStringLiteral("<li>%1</li>").arg(html(job::describe(change, job)));
+        }
+        text += QStringLiteral("</ul>");
+    }
+    text += QStringLiteral("<p class=\"small\">%1</p>").arg(html(job::jobChangesRule(cliTarget)));
+
+    text += QStringLiteral("<h2>Redesign targets</h2><p class=\"small\">For each factor alone, "
+                           "the values with which the sub-task, evaluated again through the "
+                           "whole equation, has an LI of at most 1.0 at every assessed end.</p>");
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const job::TaskResult &r = result.tasks[i];
         text += QStringLiteral("<h3>%1 (LI <nobr>%2</nobr>)</h3><ul>")
@@ -713,7 +756,10 @@ Paper defaultPaper(job::Units units)
     return units == job::Units::Us ? Paper::Letter : Paper::A4;
 }
 
-std::string reportPdf(const job::Job &job, const job::JobResult &result, Paper paper)
+std::string reportPdf(const job::Job &job,
+                      const job::JobResult &result,
+                      Paper paper,
+                      double cliTarget)
 {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
@@ -728,7 +774,7 @@ std::string reportPdf(const job::Job &job, const job::JobResult &result, Paper p
                         QPageLayout::Portrait,
                         QMarginsF(15, 15, 15, 15),
                         QPageLayout::Millimeter));
-        if (!paintReport(writer, job, result)) {
+        if (!paintReport(writer, job, result, cliTarget)) {
             throw std::runtime_error("cannot draw the report");
         }
     } // the writer finishes the file as it goes
@@ -739,14 +785,18 @@ std::string reportPdf(const job::Job &job, const job::JobResult &result, Paper p
 void writeReport(const std::string &path,
                  const job::Job &job,
                  const job::JobResult &result,
-                 Paper paper)
+                 Paper paper,
+                 double cliTarget)
 {
     AtomicOutput output(path);
-    writeAll(output.file(), reportPdf(job, result, paper));
+    writeAll(output.file(), reportPdf(job, result, paper, cliTarget));
     output.commit();
 }
 
-bool paintReport(QPagedPaintDevice &device, const job::Job &job, const job::JobResult &result)
+bool paintReport(QPagedPaintDevice &device,
+                 const job::Job &job,
+                 const job::JobResult &result,
+                 double cliTarget)
 {
     // A printer reports its resolution as its logical dots per inch, as the PDF writer does.
     const int resolution = device.logicalDpiY();
@@ -799,7 +849,7 @@ bool paintReport(QPagedPaintDevice &device, const job::Job &job, const job::JobR
     cursor.insertHtml(QStringLiteral("<p class=\"small\">The STLI of each sub-task and the %1 "
                                      "against the five bands' limits (1.0, 1.5, 2.0, 3.0).</p>")
                           .arg(job.tasks.size() == 1 ? QStringLiteral("LI") : QStringLiteral("CLI"))
-                      + closingPart(job, result));
+                      + closingPart(job, result, tables, cliTarget));
     keepTogether(document, QFontMetricsF(cellFont, &device).lineSpacing());
 
     QPainter painter;

@@ -21,17 +21,25 @@ Paper defaultPaper(job::Units units);
 
 // The report as the bytes of a PDF file, drawn in memory so that the file it goes to is written
 // by the checked output like every other; throws std::runtime_error when it cannot be drawn.
-std::string reportPdf(const job::Job &job, const job::JobResult &result, Paper paper);
+// `cliTarget`: the CLI that the "What to change" section aims at.
+std::string reportPdf(const job::Job &job,
+                      const job::JobResult &result,
+                      Paper paper,
+                      double cliTarget = 1.0);
 
 // Writes the report to `path`, renamed into place when whole; throws std::runtime_error (or
 // std::system_error) and leaves an earlier file as it was when the file cannot be written.
 void writeReport(const std::string &path,
                  const job::Job &job,
                  const job::JobResult &result,
-                 Paper paper);
+                 Paper paper,
+                 double cliTarget = 1.0);
 
 // Draws the same report on any paged device in its own page layout: a printer the user chose,
 // or its preview. False when the device cannot be painted on.
-bool paintReport(QPagedPaintDevice &device, const job::Job &job, const job::JobResult &result);
+bool paintReport(QPagedPaintDevice &device,
+                 const job::Job &job,
+                 const job::JobResult &result,
+                 double cliTarget = 1.0);
 
 } // namespace sarkelo::output

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <figures.h>
+#include <redesign.h>
 
 namespace sarkelo::output {
 
@@ -46,7 +47,10 @@ constexpr R kResults[] = {R::OriginHM,
                           R::Warnings,
                           R::CLI,
                           R::CliLowerBound,
-                          R::CliReason};
+                          R::CliReason,
+                          R::CliIncrement,
+                          R::CliWithout,
+                          R::CliChanges};
 
 std::string padded(std::string_view text, std::size_t width, bool right = false)
 {
@@ -83,6 +87,41 @@ std::string indexText(const std::optional<double> &value)
 }
 
 } // namespace
+
+std::vector<std::string> whatToChange(const job::Job &job,
+                                      const job::JobResult &result,
+                                      double cliTarget)
+{
+    const job::JobRedesign redesign = job::redesignJob(job, result, cliTarget);
+    const bool one = job.tasks.size() == 1;
+    const std::string index = one ? "LI" : "CLI";
+    const std::string target = job::cliTargetText(cliTarget);
+    std::vector<std::string> lines;
+    lines.push_back("What to change (" + index + " at most " + target + ")");
+    if (!one) {
+        lines.emplace_back("  each sub-task's part, in CLI order:");
+        for (const job::Contribution &c : redesign.contributions) {
+            const std::string name = job.tasks[static_cast<std::size_t>(c.task)].name;
+            lines.push_back("    " + padded(name, 24) + " adds "
+                            + padded(c.increment ? indexText(c.increment) : "-", 6, true)
+                            + "   CLI without it " + indexText(c.cliWithout));
+        }
+    }
+    if (result.cli && *result.cli <= cliTarget) {
+        lines.push_back("  the " + index + " is at most " + target + ": nothing needs to change");
+    } else if (redesign.changes.empty()) {
+        lines.push_back("  no single change brings the " + index + " to at most " + target
+                        + "; change more than one factor or sub-task");
+    } else {
+        lines.push_back("  each of these alone brings the " + index + " to at most " + target
+                        + ":");
+        for (const job::RedesignTarget &change : redesign.changes) {
+            lines.push_back("    " + job::describe(change, job));
+        }
+    }
+    lines.push_back("  (" + job::jobChangesRule(cliTarget) + ")");
+    return lines;
+}
 
 std::string roundedText(double value)
 {
@@ -133,8 +172,9 @@ std::vector<job::Rule> appliedRules(const job::JobResult &result)
     return rules;
 }
 
-JobTable jobTable(const job::Job &job, const job::JobResult &result)
+JobTable jobTable(const job::Job &job, const job::JobResult &result, double cliTarget)
 {
+    const job::JobRedesign jobRedesign = job::redesignJob(job, result, cliTarget);
     JobTable table;
     std::vector<job::FieldInfo> fields;
     for (const Field field : kContext) {
@@ -230,12 +270,27 @@ JobTable jobTable(const job::Job &job, const job::JobResult &result)
         row.push_back(Cell::of(result.cli));
         row.push_back(Cell::of(result.cliLowerBound));
         row.push_back(reason);
+        const job::Contribution *contribution = nullptr;
+        for (const job::Contribution &c : jobRedesign.contributions) {
+            if (c.task == static_cast<int>(i)) {
+                contribution = &c;
+            }
+        }
+        row.push_back(contribution ? Cell::of(contribution->increment) : Cell{});
+        row.push_back(contribution ? Cell::of(contribution->cliWithout) : Cell{});
+        std::vector<std::string> changes;
+        for (const job::RedesignTarget &change : jobRedesign.changes) {
+            if (change.task == static_cast<int>(i)) {
+                changes.push_back(job::describe(change, job.units));
+            }
+        }
+        row.push_back(text(joined(changes, "; ")));
         table.rows.push_back(std::move(row));
     }
     return table;
 }
 
-std::string jobText(const job::Job &job, const job::JobResult &result)
+std::string jobText(const job::Job &job, const job::JobResult &result, double cliTarget)
 {
     const std::string length(job::unitLength(job.units));
     const std::string weight(job::unitWeight(job.units));
@@ -320,6 +375,11 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
     line("  order            " + joined(order, ", ")
          + (result.tied ? " (tied sub-tasks tried in every order)" : ""));
     line("  interpretation   " + job::interpretationText(result.interpretation));
+
+    line("");
+    for (const std::string &text : whatToChange(job, result, cliTarget)) {
+        line(text);
+    }
 
     line("");
     line("Rules that applied");

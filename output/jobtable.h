@@ -27,13 +27,20 @@ struct JobTable
     std::deque<std::string> texts; // what the text cells point into
 };
 
-JobTable jobTable(const job::Job &job, const job::JobResult &result);
+// `cliTarget`: the CLI that the job's changes aim at (the cli_changes column).
+JobTable jobTable(const job::Job &job, const job::JobResult &result, double cliTarget = 1.0);
 
 // Every rule that applied anywhere in the job, each once, in the rules' own order.
 std::vector<job::Rule> appliedRules(const job::JobResult &result);
 
 // The readable table of `assess --format text`.
-std::string jobText(const job::Job &job, const job::JobResult &result);
+std::string jobText(const job::Job &job, const job::JobResult &result, double cliTarget = 1.0);
+
+// The job's "What to change" as lines of text: each sub-task's part of the CLI, and every single
+// change that brings the CLI to at most `cliTarget`, each with its value.
+std::vector<std::string> whatToChange(const job::Job &job,
+                                      const job::JobResult &result,
+                                      double cliTarget = 1.0);
 
 // A measurement as the text table and the report show it: three decimals at most, trailing
 // zeros dropped ("9.768", "0.625", "23"). Results are shown by figures::shownText, toward

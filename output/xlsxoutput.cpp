@@ -419,9 +419,12 @@ void XlsxSheetWriter::field(std::string_view label, const Cell &value, job::Figu
     row(cells);
 }
 
-void writeJobWorkbook(const std::string &path, const job::Job &job, const job::JobResult &result)
+void writeJobWorkbook(const std::string &path,
+                      const job::Job &job,
+                      const job::JobResult &result,
+                      double cliTarget)
 {
-    const JobTable table = jobTable(job, result);
+    const JobTable table = jobTable(job, result, cliTarget);
     // A job's sheets are small: kept whole, the library sets the filter and widths at the end.
     XlsxWorkbook workbook(path, XlsxWorkbook::Memory::Whole);
     // Every printed page says which job it belongs to.

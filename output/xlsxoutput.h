@@ -90,7 +90,11 @@ private:
 };
 
 // `assess --format xlsx`: the job's sheet (its fields, notes and index), then the sub-tasks'
-// inputs and their results, each sheet a table of one row per sub-task.
-void writeJobWorkbook(const std::string &path, const job::Job &job, const job::JobResult &result);
+// inputs and their results, each sheet a table of one row per sub-task. `cliTarget`: the CLI
+// that the job's changes aim at.
+void writeJobWorkbook(const std::string &path,
+                      const job::Job &job,
+                      const job::JobResult &result,
+                      double cliTarget = 1.0);
 
 } // namespace sarkelo::output

@@ -439,6 +439,23 @@ TEST_F(CliTest, BatchExitStatusSummaryAndOutputFile)
 }
 
 // The manual's worked job is the program's own: the figures it quotes are what assess prints.
+// --target moves what the job's changes aim at, in the text as in the JSON; a target that is no
+// number is refused.
+TEST_F(CliTest, TargetChoosesWhatTheJobsChangesAimAt)
+{
+    const std::string job = "'" SARKELO_SOURCE_DIR "/cli/examples/palletising.sarkelo-job'";
+    const Result text = run("assess " + job + " --format text --target 1.5");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("What to change (CLI at most 1.5)"), std::string::npos);
+    EXPECT_NE(text.out.find("sub-task \"bottom layer\": H at most 38 cm at the destination"),
+              std::string::npos)
+        << text.out;
+    const Result json = run("assess " + job + " --format json --target 1.5");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"target\": 1.5"), std::string::npos);
+    EXPECT_NE(run("assess " + job + " --target none").status, 0);
+}
+
 TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
 {
     const Result r

@@ -45,11 +45,6 @@ Job jobOf(std::vector<Task> tasks, Duration duration = Duration::Short, Units un
     return job;
 }
 
-const Multipliers &governingMultipliers(const TaskResult &r)
-{
-    return r.governing == End::Destination ? r.destination->multipliers : r.origin.multipliers;
-}
-
 // --- one sub-task ---------------------------------------------------------------------------
 
 TEST(SingleTask, MetricOriginOnlyByHand)
@@ -264,26 +259,7 @@ TEST(Interpretation, BandsHaveInclusiveUpperBounds)
     EXPECT_EQ(name(Band5::VeryHigh), "very high");
 }
 
-// --- redesign targets -----------------------------------------------------------------------
-
-TEST(Redesign, HandComputedTargetsAndUnreachableFactors)
-{
-    const Job job = jobOf({task("Bin", 12, 1, {40, 50, 30, Coupling::Fair}, std::nullopt, 60.0)});
-    const TaskResult r = evaluateTask(job, job.tasks[0]);
-    const RedesignTarget &h = r.redesign[static_cast<std::size_t>(Target::H)];
-    ASSERT_TRUE(h.reachable);
-    EXPECT_NEAR(h.limit, 32.02368137708333, 1e-9);
-    EXPECT_EQ(describe(h, Units::Metric), "H at most 32 cm");
-    const RedesignTarget &weight = r.redesign[static_cast<std::size_t>(Target::Weight)];
-    EXPECT_NEAR(weight.limit, 9.607104413125, 1e-9);
-    for (const Target target :
-         {Target::V, Target::D, Target::A, Target::Frequency, Target::Coupling}) {
-        EXPECT_FALSE(r.redesign[static_cast<std::size_t>(target)].reachable)
-            << static_cast<int>(target);
-    }
-    EXPECT_EQ(describe(r.redesign[static_cast<std::size_t>(Target::Coupling)], Units::Metric),
-              "not reachable by coupling alone");
-}
+// --- redesign targets (their search is tested in redesign_test.cpp) -----------------------
 
 // Without the redesign search a result is the full one with no targets and no Redesign rule.
 TEST(Redesign, LeftOutTheResultIsOtherwiseTheSame)
@@ -298,10 +274,8 @@ TEST(Redesign, LeftOutTheResultIsOtherwiseTheSame)
         EXPECT_EQ(lean.rules.bits | (std::uint64_t{1} << static_cast<int>(Rule::Redesign)),
                   full.rules.bits);
         EXPECT_FALSE(lean.rules.has(Rule::Redesign));
-        for (const RedesignTarget &target : lean.redesign) {
-            EXPECT_EQ(target.limit, RedesignTarget{}.limit);
-            EXPECT_EQ(target.reachable, RedesignTarget{}.reachable);
-        }
+        EXPECT_TRUE(lean.redesign.empty());
+        EXPECT_FALSE(full.redesign.empty());
         EXPECT_EQ(lean.origin.multipliers, full.origin.multipliers);
         EXPECT_EQ(lean.destination.has_value(), full.destination.has_value());
         EXPECT_EQ(lean.governing, full.governing);
@@ -311,192 +285,6 @@ TEST(Redesign, LeftOutTheResultIsOtherwiseTheSame)
         EXPECT_EQ(lean.interpretation.niosh1994, full.interpretation.niosh1994);
         EXPECT_EQ(lean.warnings.size(), full.warnings.size());
     }
-}
-
-// Each target, put in for its factor alone with every other multiplier held, gives an LI of at
-// most 1.0, and a value just beyond it does not.
-TEST(Redesign, EveryTargetIsTheLastValueThatStillFits)
-{
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    int reached = 0;
-    for (int round = 0; round < 300; ++round) {
-        const Units units = round % 2 ? Units::Us : Units::Metric;
-        const double scale = units == Units::Us ? 0.4 : 1.0;
-        Task t = task("T",
-                      (2 + (30 * unit(random))) / (units == Units::Us ? 0.45 : 1.0),
-                      0.2 + (8 * unit(random)),
-                      {scale * (20 + (45 * unit(random))),
-                       scale * 170 * unit(random),
-                       140 * unit(random),
-                       static_cast<Coupling>(round % 3)},
-                      std::nullopt,
-                      scale * 180 * unit(random));
-        const Job job = jobOf({t}, static_cast<Duration>(round % 3), units);
-        const TaskResult r = evaluateTask(job, job.tasks[0]);
-        const Multipliers held = governingMultipliers(r);
-        const auto liWith = [&](Factor factor, double multiplier) -> std::optional<double> {
-            Multipliers m = held;
-            m[static_cast<std::size_t>(factor)] = multiplier;
-            const double rwl = equation::rwl(units, m);
-            return rwl > 0 ? std::optional(t.weight / rwl) : std::nullopt;
-        };
-        const auto fits = [&](Factor factor, double multiplier) {
-            const auto li = liWith(factor, multiplier);
-            return li && *li <= 1.0;
-        };
-        const auto beyond = [](double x) { return x + (1e-6 * std::max(1.0, x)); };
-        for (const RedesignTarget &target : r.redesign) {
-            SCOPED_TRACE(describe(target, units));
-            if (!target.reachable) {
-                continue;
-            }
-            ++reached;
-            switch (target.target) {
-            case Target::H:
-                EXPECT_TRUE(fits(Factor::HM, equation::hm(units, target.limit)));
-                EXPECT_FALSE(fits(Factor::HM, equation::hm(units, beyond(target.limit))));
-                break;
-            case Target::D:
-                EXPECT_TRUE(fits(Factor::DM, equation::dm(units, target.limit)));
-                EXPECT_FALSE(fits(Factor::DM, equation::dm(units, beyond(target.limit))));
-                break;
-            case Target::A:
-                EXPECT_TRUE(fits(Factor::AM, equation::am(target.limit)));
-                EXPECT_FALSE(fits(Factor::AM, equation::am(beyond(target.limit))));
-                break;
-            case Target::V:
-                EXPECT_LE(target.limit, target.upper);
-                EXPECT_TRUE(fits(Factor::VM, equation::vm(units, target.limit)));
-                EXPECT_TRUE(fits(Factor::VM, equation::vm(units, target.upper)));
-                EXPECT_FALSE(fits(Factor::VM, equation::vm(units, beyond(target.upper))));
-                if (target.limit > 0) {
-                    EXPECT_FALSE(fits(Factor::VM, equation::vm(units, target.limit - 1e-6)));
-                }
-                break;
-            case Target::Frequency: {
-                const bool low = equation::isLowLift(units, t.origin.v);
-                const auto at = [&](Frequency f) {
-                    return equation::fm(f, job.duration, low, job.frequencyRule).fm;
-                };
-                EXPECT_TRUE(fits(Factor::FM, at(target.frequency)));
-                EXPECT_FALSE(fits(Factor::FM, at(target.frequency + 1)));
-                break;
-            }
-            case Target::Coupling: {
-                const bool low = equation::isLowLift(units, t.origin.v);
-                EXPECT_TRUE(fits(Factor::CM, equation::cm(target.coupling, low)));
-                if (target.coupling != Coupling::Poor) {
-                    const auto poorer
-                        = static_cast<Coupling>(static_cast<int>(target.coupling) + 1);
-                    EXPECT_FALSE(fits(Factor::CM, equation::cm(poorer, low)));
-                }
-                break;
-            }
-            case Target::Weight:
-                EXPECT_LE(target.limit / r.strwl, 1.0);
-                EXPECT_GT(beyond(target.limit) / r.strwl, 1.0);
-                break;
-            }
-
-            // What people are shown: rounded toward safety by less than one step, and still
-            // within the limit when put back into the equation.
-            const RedesignTarget s = shown(target, units);
-            const std::string text = describe(target, units);
-            const double lengthStep = units == Units::Metric ? 0.1 : 0.01;
-            const auto within = [&](double exact, double rounded, double step, bool down) {
-                EXPECT_LT(std::fabs(exact - rounded), step) << exact << " shown as " << rounded;
-                EXPECT_TRUE(down ? rounded <= exact : rounded >= exact)
-                    << exact << " shown as " << rounded;
-                EXPECT_NE(text.find(numberToText(rounded)), std::string::npos) << text;
-            };
-            switch (target.target) {
-            case Target::H:
-                within(target.limit, s.limit, lengthStep, true);
-                EXPECT_TRUE(fits(Factor::HM, equation::hm(units, s.limit)));
-                break;
-            case Target::D:
-                within(target.limit, s.limit, lengthStep, true);
-                EXPECT_TRUE(fits(Factor::DM, equation::dm(units, s.limit)));
-                break;
-            case Target::A:
-                within(target.limit, s.limit, 1.0, true);
-                EXPECT_TRUE(fits(Factor::AM, equation::am(s.limit)));
-                break;
-            case Target::V:
-                within(target.limit, s.limit, lengthStep, false);
-                within(target.upper, s.upper, lengthStep, true);
-                EXPECT_LE(s.limit, s.upper);
-                EXPECT_TRUE(fits(Factor::VM, equation::vm(units, s.limit)));
-                EXPECT_TRUE(fits(Factor::VM, equation::vm(units, s.upper)));
-                break;
-            case Target::Weight:
-                within(target.limit, s.limit, 0.01, true);
-                EXPECT_LE(s.limit / r.strwl, 1.0);
-                break;
-            case Target::Frequency:
-            case Target::Coupling:
-                EXPECT_EQ(s.frequency, target.frequency);
-                EXPECT_EQ(s.coupling, target.coupling);
-                break;
-            }
-        }
-    }
-    EXPECT_GT(reached, 300);
-}
-
-// Each shown figure is rounded toward safety at its quantity's precision: an "at most" limit
-// down, the V window inward; a figure already on a step is shown as it is.
-TEST(Redesign, ShownTargetsAreRoundedTowardSafety)
-{
-    struct Case
-    {
-        Target target;
-        Units units;
-        double limit;
-        double upper;
-        std::string text;
-    };
-    const double below273 = std::nextafter(27.3, 0.0);
-    const std::vector<Case> cases = {
-        {Target::H, Units::Metric, 38.41803252, 0, "H at most 38.4 cm"},
-        {Target::H, Units::Metric, 38.49999, 0, "H at most 38.4 cm"},
-        {Target::H, Units::Metric, 27.3, 0, "H at most 27.3 cm"},
-        {Target::H, Units::Metric, below273, 0, "H at most 27.2 cm"},
-        {Target::H, Units::Us, 12.3456, 0, "H at most 12.34 in"},
-        {Target::D, Units::Metric, 25, 0, "D at most 25 cm"},
-        {Target::D, Units::Us, 15.678, 0, "D at most 15.67 in"},
-        {Target::A, Units::Metric, 37.99, 0, "A at most 37 degrees"},
-        {Target::A, Units::Us, 38, 0, "A at most 38 degrees"},
-        {Target::Weight, Units::Metric, 5.46899, 0, "weight at most 5.46 kg"},
-        {Target::Weight, Units::Metric, 0.009, 0, "weight at most 0 kg"},
-        {Target::Weight, Units::Us, 12.345, 0, "weight at most 12.34 lb"},
-        {Target::V, Units::Metric, 21.0493583166277, 128.950641683372, "V from 21.1 to 128.9 cm"},
-        {Target::V, Units::Metric, 0, 175, "V from 0 to 175 cm"},
-        {Target::V, Units::Us, 8.123, 51.877, "V from 8.13 to 51.87 in"},
-        // Narrower than one step: only the optimum itself is shown.
-        {Target::V, Units::Metric, 74.97, 75.04, "V at 75 cm"},
-    };
-    for (const Case &c : cases) {
-        const RedesignTarget target{c.target, true, c.limit, c.upper, 0, Coupling::Good};
-        EXPECT_EQ(describe(target, c.units), c.text) << c.limit;
-    }
-}
-
-// A limit that lands on a round figure is shown as it is, and the shown figure put back into
-// the task gives an LI of exactly 1.0.
-TEST(Redesign, ALimitOnARoundFigureIsShownWhole)
-{
-    // LC 23 kg: 11.5 kg needs HM 0.5, so H at most 50 cm; every other multiplier is 1.
-    Job job = jobOf({task("Box", 11.5, 0.2, {60, 75, 0, Coupling::Good}, std::nullopt, 25.0)});
-    const TaskResult r = evaluateTask(job, job.tasks[0]);
-    const RedesignTarget &h = r.redesign[static_cast<std::size_t>(Target::H)];
-    ASSERT_TRUE(h.reachable);
-    EXPECT_EQ(describe(h, Units::Metric), "H at most 50 cm");
-    job.tasks[0].origin.h = shown(h, Units::Metric).limit;
-    const TaskResult atLimit = evaluateTask(job, job.tasks[0]);
-    ASSERT_TRUE(atLimit.li);
-    EXPECT_EQ(*atLimit.li, 1.0);
 }
 
 // --- the composite index --------------------------------------------------------------------
@@ -834,8 +622,13 @@ TEST(NotComputable, AZeroMultiplierLeavesTheEndWithoutAnIndexButStillShown)
     ASSERT_TRUE(r.destination && r.destination->li);
     EXPECT_EQ(r.interpretation.fiveBands, Band5::NotComputable);
     EXPECT_EQ(r.limitingFactor, Factor::HM);
-    EXPECT_FALSE(r.redesign[static_cast<std::size_t>(Target::Weight)].reachable);
-    EXPECT_TRUE(r.redesign[static_cast<std::size_t>(Target::H)].reachable);
+    const auto reachable = [&](Target target) {
+        return std::any_of(r.redesign.begin(), r.redesign.end(), [&](const RedesignTarget &t) {
+            return t.target == target && t.reachable;
+        });
+    };
+    EXPECT_FALSE(reachable(Target::Weight));
+    EXPECT_TRUE(reachable(Target::H));
     ASSERT_FALSE(r.warnings.empty());
     EXPECT_EQ(describe(r.warnings.front(), t, Units::Metric),
               "origin: H 70 cm is beyond 63 cm: HM = 0");
@@ -894,17 +687,13 @@ TEST(Validate, NamesTheFieldOfEveryFault)
     }
 }
 
-TEST(Texts, FrequenciesAndTargetsReadAsWritten)
+TEST(Texts, FrequenciesAndRulesReadAsWritten)
 {
     EXPECT_EQ(frequencyText(perMinute(0.2)), "0.2");
     EXPECT_EQ(frequencyText(perMinute(12)), "12");
     EXPECT_EQ(frequencyText(perMinute(1.5)), "1.5");
     EXPECT_EQ(frequencyText(1), "0.000001");
     EXPECT_EQ(frequencyText(perMinute(1234.000005)), "1234.000005");
-    RedesignTarget v{Target::V, true, 52, 98, 0, Coupling::Good};
-    EXPECT_EQ(describe(v, Units::Metric), "V from 52 to 98 cm");
-    RedesignTarget f{Target::Frequency, true, 0, 0, perMinute(2), Coupling::Good};
-    EXPECT_EQ(describe(f, Units::Us), "frequency at most 2 lifts/min");
 }
 
 // Every rule ends with its source from the one table; NIOSH's only for what NIOSH states, and

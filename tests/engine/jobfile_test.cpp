@@ -221,7 +221,33 @@ TEST(JobFile, ResultHoldsEveryFigureUnroundedAndNullWhereUndefined)
     EXPECT_EQ(json["job"]["reason"]["factor"], "HM");
     EXPECT_EQ(json["job"]["order"].back(), "Reject bin");
     EXPECT_FALSE(json["tasks"][0]["rules"].empty());
-    EXPECT_EQ(json["tasks"][1]["redesign"].size(), 7U);
+    EXPECT_EQ(json["version"], 2);
+    // Version 2: targets as a list, each naming its factor and end; the job's contributions in
+    // CLI order and its changes.
+    const auto &targets = json["tasks"][1]["redesign"];
+    ASSERT_TRUE(targets.is_array());
+    ASSERT_GE(targets.size(), 7U);
+    for (const auto &target : targets) {
+        const std::string factor = target["factor"];
+        EXPECT_EQ(target["end"].is_null(),
+                  factor == "d" || factor == "frequency" || factor == "weight")
+            << factor;
+        EXPECT_TRUE(target["text"].is_string());
+        if (factor == "v") {
+            EXPECT_TRUE(target["windows"].is_array());
+        } else if (factor == "coupling") {
+            EXPECT_TRUE(target["classes"].is_array());
+        } else {
+            EXPECT_EQ(target["value"].is_number(), target["reachable"].get<bool>()) << factor;
+        }
+    }
+    const auto &contributions = json["job"]["contributions"];
+    ASSERT_EQ(contributions.size(), job.tasks.size());
+    EXPECT_EQ(contributions[0]["task"], json["job"]["order"][0]);
+    EXPECT_EQ(contributions[0]["increment"].get<double>(),
+              *result.tasks[static_cast<std::size_t>(result.order[0])].stli);
+    EXPECT_EQ(json["job"]["redesign"]["target"], 1.0);
+    EXPECT_TRUE(json["job"]["redesign"]["changes"].is_array());
 }
 
 // The schema and the reader agree: every sample and every written job passes both, and each

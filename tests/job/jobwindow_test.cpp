@@ -5,11 +5,13 @@
 #include "jobexport.h"
 #include "jobfile.h"
 #include "jobreport.h"
+#include "jobtable.h"
 #include "modcommon.h"
 #include "qtgtest.h"
 #include "recordingdesktop.h"
 #include "recordingprompts.h"
 #include "recovery.h"
+#include "redesign.h"
 #include "resultstext.h"
 #include "tasktablemodel.h"
 #include "tasktableview.h"
@@ -771,6 +773,41 @@ TEST_F(JobWindowTest, ALaptopScreenShowsEveryColumnAndSeveralSubTasks)
         << table->viewport()->height() << " / " << table->rowHeight(0);
 }
 
+// What to change for the job follows the CLI target chosen, with the command line's lines.
+TEST_F(JobWindowTest, JobChangesFollowTheChosenCliTarget)
+{
+    const QString path
+        = writeFile(QStringLiteral("changes.sarkelo-job"), job::writeJob(referenceJob()));
+    ASSERT_TRUE(window->openFile(path));
+    window->table()->setCurrentIndex(window->model()->index(0, ColName));
+    WhatIfPanel *panel = window->whatIf();
+    auto *target = panel->findChild<QComboBox *>(QStringLiteral("cboCliTarget"));
+    auto *changes = panel->findChild<QListWidget *>(QStringLiteral("jobChangesList"));
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(changes, nullptr);
+    ASSERT_EQ(target->count(), 4);
+    const job::Job job = referenceJob();
+    const job::JobResult result = job::evaluate(job);
+    const auto listed = [&] {
+        QStringList lines;
+        for (int i = 0; i < changes->count(); ++i) {
+            lines << changes->item(i)->text();
+        }
+        return lines;
+    };
+    // From the last, so that every choice is a change.
+    for (int i = target->count() - 1; i >= 0; --i) {
+        target->setCurrentIndex(i);
+        QStringList expected;
+        for (const std::string &line : output::whatToChange(job, result, job::kCliTargets[i])) {
+            if (line.rfind("What to change", 0) != 0) {
+                expected << QString::fromStdString(line).trimmed();
+            }
+        }
+        EXPECT_EQ(listed(), expected) << i;
+    }
+}
+
 TEST_F(JobWindowTest, TheWhatIfCopyIsMadeAgainWhenItsTabIsShownNotOnEveryEdit)
 {
     const QString path
@@ -787,7 +824,7 @@ TEST_F(JobWindowTest, TheWhatIfCopyIsMadeAgainWhenItsTabIsShownNotOnEveryEdit)
     }
     EXPECT_EQ(remade.count(), 0) << "the hidden copy was evaluated on each edit";
 
-    window->findChild<QTabWidget *>(QStringLiteral("resultTabs"))->setCurrentWidget(panel);
+    window->findChild<QTabWidget *>(QStringLiteral("resultTabs"))->setCurrentIndex(2);
     EXPECT_EQ(remade.count(), 1);
     auto *scratchModel = panel->findChild<QTableView *>(QStringLiteral("whatIfTable"))->model();
     EXPECT_EQ(scratchModel->index(1, ColWeight).data().toString(), QStringLiteral("4"));

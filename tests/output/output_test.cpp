@@ -131,7 +131,7 @@ TEST_F(OutputTest, JobCsvGivesANotComputableCliItsLowerBoundAndReason)
     for (const char c : reason) {
         quoted += c == '"' ? std::string(2, c) : std::string(1, c);
     }
-    EXPECT_NE(text.find(quoted + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(quoted + "\","), std::string::npos) << text;
 }
 
 // The text output shows figures as the one rule rounds them, names a one-sub-task job's index

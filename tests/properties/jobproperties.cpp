@@ -133,7 +133,7 @@ std::string checkJobResult(const Job &job)
             return "a sub-task's figure is not finite";
         }
         for (const RedesignTarget &target : task.redesign) {
-            if (!std::isfinite(target.limit) || !std::isfinite(target.upper)) {
+            if (!std::isfinite(target.value) || !std::isfinite(target.shown)) {
                 return "a redesign target is not finite";
             }
         }

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -62,7 +63,14 @@ JobResultsPanel::JobResultsPanel(JobDocument *document, QWidget *parent)
     m_chart->viewport()->setAccessibleName(m_chart->accessibleName());
     m_tabs->addTab(m_chart, QStringLiteral("&Chart"));
     m_whatIf->setAccessibleName(QStringLiteral("What to change"));
-    m_tabs->addTab(m_whatIf, QStringLiteral("&What to Change"));
+    // Scrolled, so that the targets, the job's changes and the what-if together never take
+    // height from the sub-task table above.
+    auto *whatIfScroll = new QScrollArea;
+    setNames(whatIfScroll, QStringLiteral("whatIfScroll"), QStringLiteral("What to change"));
+    whatIfScroll->setWidgetResizable(true);
+    whatIfScroll->setFrameShape(QFrame::NoFrame);
+    whatIfScroll->setWidget(m_whatIf);
+    m_tabs->addTab(whatIfScroll, QStringLiteral("&What to Change"));
     // The chart is drawn when it is looked at: typing stays quick, and so does start-up.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { refreshChart(); });
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <figures.h>
+#include <redesign.h>
 
 namespace sarkelo::jobwin {
 namespace {

@@ -1,5 +1,6 @@
 #include "whatifpanel.h"
 
+#include "jobchangespanel.h"
 #include "resultstext.h"
 #include "shorttext.h"
 #include "tasktablemodel.h"
@@ -127,8 +128,8 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     m_apply->setObjectName(QStringLiteral("btnApplyWhatIf"));
     m_reset->setObjectName(QStringLiteral("btnResetWhatIf"));
 
-    auto *targetsCaption
-        = new QLabel(QStringLiteral("Each factor alone, to bring the LI to at most 1.0:"));
+    auto *targetsCaption = new QLabel(
+        QStringLiteral("Each factor alone, to bring its LI to at most 1.0 at every assessed end:"));
     auto *whatIfCaption
         = new QLabel(QStringLiteral("What if: change the copy below and watch the indices move."));
     auto *results = new QHBoxLayout;
@@ -144,6 +145,7 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     layout->addWidget(m_heading);
     layout->addWidget(targetsCaption);
     layout->addWidget(m_targets, 1);
+    layout->addWidget(new JobChangesPanel(m_document), 1);
     layout->addWidget(whatIfCaption);
     layout->addWidget(m_view);
     layout->addLayout(results);
