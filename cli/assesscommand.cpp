@@ -164,10 +164,10 @@ int AssessCommand::run(const Streams &streams)
         if (m_output.empty()) {
             refuseBinaryOnTerminal(streams, "xlsx");
             scratch = std::make_unique<output::ScratchFile>();
-            output::writeJobWorkbook(scratch->path(), job, result);
+            output::writeJobWorkbook(scratch->path(), job, result, scratch->description());
         } else {
             file = std::make_unique<output::AtomicOutput>(m_output);
-            output::writeJobWorkbook(file->temporaryPath(), job, result);
+            output::writeJobWorkbook(file->temporaryPath(), job, result, m_output);
         }
     } else {
         printed = printedAs(format, job, result);

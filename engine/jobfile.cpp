@@ -1,5 +1,7 @@
 #include "jobfile.h"
 
+#include "printable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -463,7 +465,7 @@ OrderedJson redesignJson(const std::array<RedesignTarget, kTargetCount> &targets
 std::string dump(const OrderedJson &json)
 {
     // Texts typed elsewhere may not be valid UTF-8; the file stays readable JSON all the same.
-    return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+    return withC1Escaped(json.dump(2, ' ', false, OrderedJson::error_handler_t::replace)) + "\n";
 }
 
 OrderedJson jobHeaderJson(const Job &job)
@@ -511,7 +513,9 @@ std::string FileError::text() const
     for (const std::string &part : parts) {
         result += (result.empty() ? "" : ": ") + part;
     }
-    return result;
+    // A task's name and an unknown key come from the file: the message is read on a terminal
+    // and in a message box, as one line.
+    return printable(result);
 }
 
 std::variant<Job, FileError> readJob(std::string_view text)

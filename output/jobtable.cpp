@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <figures.h>
+#include <printable.h>
 
 namespace sarkelo::output {
 
@@ -196,9 +197,10 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
         out.push_back('\n');
     };
 
-    line("Job        " + (job.title.empty() ? std::string("(untitled)") : job.title));
+    line("Job        "
+         + (job.title.empty() ? std::string("(untitled)") : job::printable(job.title)));
     if (!job.analyst.empty() || !job.date.empty()) {
-        line("Analyst    " + padded(job.analyst, 30)
+        line("Analyst    " + padded(job::printable(job.analyst), 30)
              + (job.date.empty() ? "" : "Date " + job.date));
     }
     line("Units      " + std::string(job::name(job.units)) + " (" + weight + ", " + length
@@ -211,7 +213,7 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
         const job::Task &task = job.tasks[i];
         const job::TaskResult &r = result.tasks[i];
         line("");
-        line("Sub-task " + std::to_string(i + 1) + ": " + task.name);
+        line("Sub-task " + std::to_string(i + 1) + ": " + job::printable(task.name));
         line("  weight " + roundedText(task.weight) + " " + weight + ", maximum weight "
              + roundedText(task.maxWeight.value_or(task.weight)) + " " + weight + ", frequency "
              + job::frequencyText(task.frequency) + " lifts/min, significant control "
@@ -264,7 +266,7 @@ std::string jobText(const job::Job &job, const job::JobResult &result)
     line("");
     std::vector<std::string> order;
     for (const int index : result.order) {
-        order.push_back(job.tasks[static_cast<std::size_t>(index)].name);
+        order.push_back(job::printable(job.tasks[static_cast<std::size_t>(index)].name));
     }
     if (result.cli) {
         line(indexName(job) + " " + indexText(result.cli));

@@ -18,7 +18,10 @@ namespace sarkelo::output {
 class XlsxWorkbook final
 {
 public:
-    explicit XlsxWorkbook(const std::string &path); // throws std::runtime_error
+    // `shownName` is the file as the user knows it, named in an error: the target of a
+    // temporary file, or "a temporary file in /tmp" for one bound for a stream.
+    explicit XlsxWorkbook(const std::string &path,
+                          std::string shownName = {}); // throws std::runtime_error
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
@@ -30,6 +33,7 @@ public:
 private:
     lxw_workbook *m_workbook = nullptr;
     lxw_format *m_bold = nullptr;
+    std::string m_shownName;
 };
 
 // A worksheet as a table, filled row by row.
@@ -58,6 +62,9 @@ private:
 };
 
 // `assess --format xlsx`: an inputs sheet, a results sheet and the job's own figures.
-void writeJobWorkbook(const std::string &path, const job::Job &job, const job::JobResult &result);
+void writeJobWorkbook(const std::string &path,
+                      const job::Job &job,
+                      const job::JobResult &result,
+                      std::string shownName = {});
 
 } // namespace sarkelo::output
