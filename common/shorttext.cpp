@@ -95,9 +95,8 @@ QString editedThroughShown(const QString &whole, const QString &edited)
     }
     // Shown positions up to the ellipsis are the whole text's; the ellipsis is the rest of it.
     const qsizetype ellipsis = shown.size() - 1;
-    const auto inWhole = [&](qsizetype position) {
-        return position <= ellipsis ? position : whole.size();
-    };
+    const auto inWhole
+        = [&](qsizetype position) { return position <= ellipsis ? position : whole.size(); };
     return whole.left(inWhole(start)) + edited.mid(start, edited.size() - end - start)
            + whole.mid(inWhole(shown.size() - end));
 }
