@@ -182,10 +182,11 @@ int AssessCommand::run(const Streams &streams)
         if (m_output.empty()) {
             refuseBinaryOnTerminal(streams, "xlsx");
             scratch = std::make_unique<output::ScratchFile>();
-            output::writeJobWorkbook(scratch->path(), job, result, m_target);
+            output::writeJobWorkbook(
+                scratch->path(), job, result, m_target, scratch->description());
         } else {
             file = std::make_unique<output::AtomicOutput>(m_output);
-            output::writeJobWorkbook(file->temporaryPath(), job, result, m_target);
+            output::writeJobWorkbook(file->temporaryPath(), job, result, m_target, m_output);
         }
     } else {
         printed = printedAs(format, job, result, m_decimal == "comma", m_target);

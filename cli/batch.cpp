@@ -486,7 +486,7 @@ BatchSummary runBatch(std::FILE *in,
                          if (row == 1) {
                              batch.useSeparator(source->separator());
                          }
-                         batch.useFieldsUnquoted(!source->quoteSeen());
+                         batch.useFieldsUnquoted(!source->quoteSeen() && !source->controlSeen());
                          batch.record(fields, row);
                      });
     source = &reader;

@@ -139,7 +139,9 @@ int BatchCommand::run(const Streams &streams)
     const std::string source = m_input == "-" ? "stdin" : m_input;
     try {
         if (format == "xlsx") {
-            output::XlsxWorkbook workbook(scratch ? scratch->path() : target->temporaryPath());
+            output::XlsxWorkbook workbook(scratch ? scratch->path() : target->temporaryPath(),
+                                          output::XlsxWorkbook::Memory::Constant,
+                                          scratch ? scratch->description() : m_output);
             output::XlsxSheetWriter writer(workbook, "results");
             summary = runBatch(in, options(), writer, report);
             workbook.close();
@@ -164,8 +166,11 @@ int BatchCommand::run(const Streams &streams)
     } catch (const std::system_error &error) {
         // The table writers know their stream, not its name.
         progress.clear();
-        throw CommandError("cannot write " + (target ? m_output : "to standard output") + ": "
-                           + error.code().message());
+        // A spreadsheet for standard output fails here only in its temporary file.
+        const std::string where = target    ? m_output
+                                  : scratch ? scratch->description()
+                                            : std::string("to standard output");
+        throw CommandError("cannot write " + where + ": " + error.code().message());
     }
     progress.clear();
 

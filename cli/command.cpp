@@ -5,13 +5,16 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <printable.h>
 #include <unistd.h>
 
 namespace sarkelo::cli {
 
 void message(const Streams &streams, const std::string &text)
 {
-    std::fprintf(streams.err, "sarkelo-cli: %s\n", text.c_str());
+    // A message may quote a path, a cell or a name from the input: shown, never obeyed.
+    const std::string shown = job::printable(text, job::LineBreaks::Kept);
+    std::fprintf(streams.err, "sarkelo-cli: %s\n", shown.c_str());
     std::fflush(streams.err);
 }
 

@@ -36,6 +36,20 @@ std::size_t headerEnd(std::string_view text)
     return std::string_view::npos;
 }
 
+// Whether the piece holds a byte that an output escapes: a control character other than a line
+// break or tab, or the lead byte of a C1 control (also that of "°" and "µ", which only costs the fast
+// path). No early exit, so that the loop runs over whole words.
+bool holdsControls(std::string_view chunk)
+{
+    bool found = false;
+    for (const char c : chunk) {
+        const auto byte = static_cast<unsigned char>(c);
+        found |= (byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7f
+                 || byte == 0xc2;
+    }
+    return found;
+}
+
 } // namespace
 
 char detectSeparator(std::string_view headerLine)
@@ -136,6 +150,7 @@ void CsvReader::parse(std::string_view chunk)
         return;
     }
     m_quoteSeen = m_quoteSeen || std::memchr(chunk.data(), '"', chunk.size()) != nullptr;
+    m_controlSeen = m_controlSeen || holdsControls(chunk);
     const std::size_t parsed
         = csv_parse(&m_parser, chunk.data(), chunk.size(), onField, onRecord, this);
     rethrowSinkError();

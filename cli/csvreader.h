@@ -48,6 +48,9 @@ public:
     // Whether a quote has been fed to the parser (up to the end of the piece being parsed).
     // Until one is, every field was read unquoted: it holds no separator, quote or line break.
     bool quoteSeen() const { return m_quoteSeen; }
+    // Whether a control character may have been fed (the same way): until one is, no field
+    // holds one.
+    bool controlSeen() const { return m_controlSeen; }
     std::int64_t rows() const { return m_rows; }
 
     // Longest field accepted, so that a stray quote cannot swallow a whole file into memory.
@@ -72,6 +75,7 @@ private:
     bool m_started = false;
     bool m_bomChecked = false;
     bool m_quoteSeen = false;
+    bool m_controlSeen = false;
     std::string m_pending; // input held back until the header line is complete
     std::string m_text;    // the current record's fields, end to end
     std::vector<std::size_t> m_ends;

@@ -1,6 +1,7 @@
 #include "jobfile.h"
 
 #include "jobdraft.h"
+#include "printable.h"
 #include "redesign.h"
 
 #include <algorithm>
@@ -493,7 +494,7 @@ OrderedJson redesignJson(const std::vector<RedesignTarget> &targets, const Job &
 std::string dump(const OrderedJson &json)
 {
     // Texts typed elsewhere may not be valid UTF-8; the file stays readable JSON all the same.
-    return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+    return withC1Escaped(json.dump(2, ' ', false, OrderedJson::error_handler_t::replace)) + "\n";
 }
 
 OrderedJson jobHeaderJson(const Job &job)
@@ -541,7 +542,9 @@ std::string FileError::text() const
     for (const std::string &part : parts) {
         result += (result.empty() ? "" : ": ") + part;
     }
-    return result;
+    // A task's name and an unknown key come from the file: the message is read on a terminal
+    // and in a message box, as one line.
+    return printable(result);
 }
 
 std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text)

@@ -5,6 +5,7 @@
 #include "figures.h"
 #include "job.h"
 #include "numbertext.h"
+#include "printable.h"
 
 #include <array>
 #include <cmath>
@@ -379,7 +380,7 @@ std::string describe(const NotComputable &reason, const Job &job)
 {
     const auto index = static_cast<std::size_t>(reason.task);
     const std::string task = index < job.tasks.size()
-                                 ? "sub-task \"" + job.tasks[index].name + "\""
+                                 ? "sub-task \"" + printable(job.tasks[index].name) + "\""
                                  : "sub-task " + std::to_string(reason.task + 1);
     if (reason.cumulativeFrequency) {
         return "FM is 0 at the cumulative frequency " + frequencyText(*reason.cumulativeFrequency)

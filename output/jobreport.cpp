@@ -23,6 +23,7 @@
 #include <cmath>
 #include <figures.h>
 #include <memory>
+#include <printable.h>
 #include <redesign.h>
 #include <stdexcept>
 #include <utility>
@@ -31,9 +32,16 @@ namespace sarkelo::output {
 
 namespace {
 
-QString html(const std::string &text)
+// Every text from the job reaches the report through here or plainText(): its control
+// characters shown escaped, as in the other outputs. The notes keep their line breaks, which the
+// layout takes as white space.
+QString html(const std::string &text, job::LineBreaks lineBreaks = job::LineBreaks::Escaped)
 {
-    return QString::fromStdString(text).toHtmlEscaped();
+    return QString::fromStdString(job::printable(text, lineBreaks)).toHtmlEscaped();
+}
+QString plainText(const std::string &text)
+{
+    return QString::fromStdString(job::printable(text));
 }
 QString html(std::string_view text)
 {
@@ -370,7 +378,8 @@ QString headPart(const job::Job &job, const GridWriter &tables)
                      html(job::name(job.frequencyRule)),
                      QString::number(job.tasks.size()));
     if (!job.notes.empty()) {
-        text += QStringLiteral("<p><b>Notes.</b> %1</p>").arg(html(job.notes));
+        text += QStringLiteral("<p><b>Notes.</b> %1</p>")
+                    .arg(html(job.notes, job::LineBreaks::Kept));
     }
 
     Grid inputs;
@@ -766,8 +775,7 @@ std::string reportPdf(const job::Job &job,
     {
         QPdfWriter writer(&pdf);
         writer.setResolution(600);
-        writer.setTitle(
-            QString::fromStdString(job.title.empty() ? "Lifting job assessment" : job.title));
+        writer.setTitle(plainText(job.title.empty() ? "Lifting job assessment" : job.title));
         writer.setCreator(QStringLiteral("sarkelo-cli %1").arg(QStringLiteral(SARKELO_VERSION)));
         writer.setPageLayout(
             QPageLayout(QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4),
@@ -821,7 +829,7 @@ bool paintReport(QPagedPaintDevice &device,
     chart->width = page.width();
     chart->dotsPerMm = dotsPerMm;
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
-        chart->bars.push_back({QStringLiteral("STLI ") + QString::fromStdString(job.tasks[i].name),
+        chart->bars.push_back({QStringLiteral("STLI ") + plainText(job.tasks[i].name),
                                result.tasks[i].stli,
                                result.tasks[i].interpretation.fiveBands,
                                std::nullopt});

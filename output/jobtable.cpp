@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <figures.h>
+#include <printable.h>
 #include <redesign.h>
 
 namespace sarkelo::output {
@@ -101,7 +102,8 @@ std::vector<std::string> whatToChange(const job::Job &job,
     if (!one) {
         lines.emplace_back("  each sub-task's part, in CLI order:");
         for (const job::Contribution &c : redesign.contributions) {
-            const std::string name = job.tasks[static_cast<std::size_t>(c.task)].name;
+            const std::string name
+                = job::printable(job.tasks[static_cast<std::size_t>(c.task)].name);
             lines.push_back("    " + padded(name, 24) + " adds "
                             + padded(c.increment ? indexText(c.increment) : "-", 6, true)
                             + "   CLI without it " + indexText(c.cliWithout));
@@ -300,9 +302,10 @@ std::string jobText(const job::Job &job, const job::JobResult &result, double cl
         out.push_back('\n');
     };
 
-    line("Job        " + (job.title.empty() ? std::string("(untitled)") : job.title));
+    line("Job        "
+         + (job.title.empty() ? std::string("(untitled)") : job::printable(job.title)));
     if (!job.analyst.empty() || !job.date.empty()) {
-        line("Analyst    " + padded(job.analyst, 30)
+        line("Analyst    " + padded(job::printable(job.analyst), 30)
              + (job.date.empty() ? "" : "Date " + job.date));
     }
     line("Units      " + std::string(job::name(job.units)) + " (" + weight + ", " + length
@@ -315,7 +318,7 @@ std::string jobText(const job::Job &job, const job::JobResult &result, double cl
         const job::Task &task = job.tasks[i];
         const job::TaskResult &r = result.tasks[i];
         line("");
-        line("Sub-task " + std::to_string(i + 1) + ": " + task.name);
+        line("Sub-task " + std::to_string(i + 1) + ": " + job::printable(task.name));
         line("  weight " + roundedText(task.weight) + " " + weight + ", maximum weight "
              + roundedText(task.maxWeight.value_or(task.weight)) + " " + weight + ", frequency "
              + job::frequencyText(task.frequency) + " lifts/min, significant control "
@@ -368,7 +371,7 @@ std::string jobText(const job::Job &job, const job::JobResult &result, double cl
     line("");
     std::vector<std::string> order;
     for (const int index : result.order) {
-        order.push_back(job.tasks[static_cast<std::size_t>(index)].name);
+        order.push_back(job::printable(job.tasks[static_cast<std::size_t>(index)].name));
     }
     // A CLI that cannot be computed with the least it can be and why, beside it.
     line(indexName(job) + " " + job::cliText(job, result));

@@ -22,7 +22,8 @@ std::string temporaryDirectory()
 
 ScratchFile::ScratchFile()
 {
-    const std::string directory = temporaryDirectory();
+    m_directory = temporaryDirectory();
+    const std::string &directory = m_directory;
     // An unnamed file has nothing to plant or to leave behind; the writer reopens it through
     // /proc, which names this process's descriptor and nothing else.
     m_fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);

@@ -21,6 +21,8 @@ public:
 
     // The name to hand the writer; it opens the file this object made, and no other.
     const std::string &path() const { return m_path; }
+    // The file as a message names it: "a temporary file in /tmp".
+    std::string description() const { return "a temporary file in " + m_directory; }
     // Copies what the writer left in the file to `out`, named `where` in an error; throws
     // std::system_error when `out` does not take it all.
     void copyTo(std::FILE *out, const std::string &where) const;
@@ -28,6 +30,7 @@ public:
 private:
     int m_fd = -1;
     std::string m_path;
+    std::string m_directory;
     bool m_named = false; // made by mkstemp: removed by name when done
 };
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <printable.h>
 #include <stdexcept>
 #include <system_error>
 
@@ -16,7 +17,9 @@ constexpr std::size_t kFlushAt = std::size_t{1} << 20;
 std::string jsonString(std::string_view text)
 {
     // Replaces bytes that are not UTF-8 instead of failing: the cells are the user's own text.
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // C1 control characters too are escaped, as JSON leaves them raw.
+    return job::withC1Escaped(
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 } // namespace
 
@@ -107,9 +110,19 @@ CsvWriter::CsvWriter(std::FILE *out, char separator)
 void CsvWriter::setSeparator(char separator)
 {
     m_separator = separator;
-    m_quoteFor.fill(false);
+    m_byteClass.fill(0);
+    // Control characters (and the lead byte of a C1 one) are escaped; the rare text that holds
+    // one takes the slow path. Line breaks and tabs are a cell's own: quoted, as RFC 4180 has
+    // them, they read back as they were.
+    for (int c = 0; c < 0x20; ++c) {
+        if (c != '\n' && c != '\r' && c != '\t') {
+            m_byteClass[static_cast<unsigned char>(c)] = kControl;
+        }
+    }
+    m_byteClass[0x7f] = kControl;
+    m_byteClass[0xc2] = kControl;
     for (const char c : {separator, '"', '\n', '\r'}) {
-        m_quoteFor[static_cast<unsigned char>(c)] = true;
+        m_byteClass[static_cast<unsigned char>(c)] |= kQuote;
     }
 }
 
@@ -128,30 +141,38 @@ char *CsvWriter::reserve(std::size_t bytes)
     return m_buffer.data() + m_used;
 }
 
-bool CsvWriter::needsQuotes(const Cell &cell) const
+unsigned char CsvWriter::classOf(const Cell &cell) const
 {
     const std::string_view text = cell.text;
     if (text.empty()) {
-        return false;
+        return 0;
     }
+    unsigned char found = 0;
     if (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t') {
-        return true;
+        found = kQuote;
     }
     if (cell.unquoted) {
-        return false;
+        return found;
     }
     // No early exit: over the few bytes of a usual cell a plain pass is quicker than a branch.
-    bool quote = false;
     for (const char c : text) {
-        quote |= m_quoteFor[static_cast<unsigned char>(c)];
+        found |= m_byteClass[static_cast<unsigned char>(c)];
     }
-    return quote;
+    return found;
 }
 
 char *CsvWriter::field(const Cell &cell, char *out) const
 {
+    const unsigned char found = classOf(cell);
+    if ((found & kControl) != 0 && job::hasControls(cell.text)) {
+        // The escaped text holds no control character, so this goes no deeper.
+        const std::string shown = job::printable(cell.text, job::LineBreaks::WithCr);
+        Cell escaped = cell;
+        escaped.text = shown;
+        return field(escaped, out);
+    }
     const std::string_view text = cell.text;
-    if (!needsQuotes(cell)) {
+    if ((found & kQuote) == 0) {
         std::memcpy(out, text.data(), text.size());
         return out + text.size();
     }
@@ -215,14 +236,15 @@ void CsvWriter::header(std::span<const std::string_view> columns)
 
 void CsvWriter::row(std::span<const Cell> cells)
 {
-    // The most the row can take: a quoted text doubles at worst, a number is at most 32 bytes, a
-    // flag "false" or its own text.
+    // The most the row can take: a text with control characters grows four times at worst
+    // (a byte escaped as "\x1b"), a quoted one doubles; a number is at most 32 bytes, a flag
+    // "false" or its own text.
     std::size_t most = 1;
     for (const Cell &cell : cells) {
         most += 1
                 + (cell.kind == Cell::Kind::Number    ? 34 + cell.text.size()
-                   : cell.kind == Cell::Kind::Boolean ? 7 + (2 * cell.text.size())
-                                                      : 2 * cell.text.size() + 2);
+                   : cell.kind == Cell::Kind::Boolean ? 7 + (4 * cell.text.size())
+                                                      : 4 * cell.text.size() + 2);
     }
     char *const start = reserve(most);
     char *out = start;

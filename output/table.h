@@ -25,8 +25,9 @@ struct Cell
         Boolean // `number` 0 or 1
     };
     Kind kind = Kind::Empty;
-    // A text known to hold no separator, quote or line break, as a field read unquoted from CSV:
-    // a CSV writer need not look inside it for a reason to quote it.
+    // A text known to hold no separator, quote, line break or other control character, as a
+    // field read unquoted from CSV that held none: a CSV writer need not look inside it for a
+    // reason to quote or escape it.
     bool unquoted = false;
     double number = 0;
     // A number's own text, written to CSV in its place: an input cell echoed as it was typed
@@ -110,7 +111,9 @@ public:
     virtual void finish() = 0;
 };
 
-// RFC 4180 fields, quoted only where needed, LF line ends.
+// RFC 4180 fields, quoted only where needed, LF line ends. Control characters in a text other
+// than line breaks and tabs are escaped ("\x1b"): a CSV is read on terminals, and a cell must
+// not act on one.
 class CsvWriter final : public TableWriter
 {
 public:
@@ -123,7 +126,11 @@ public:
 
 private:
     char *reserve(std::size_t bytes); // room for at least `bytes` more, flushing first if full
-    bool needsQuotes(const Cell &cell) const;
+    // What a text cell needs: kQuote, kControl (it may hold a control character, escaped as
+    // every text output escapes one), both or neither.
+    static constexpr unsigned char kQuote = 1;
+    static constexpr unsigned char kControl = 2;
+    unsigned char classOf(const Cell &cell) const;
     char *field(const Cell &cell, char *out) const;
     char *number(const Cell &cell, char *out);
     char *flag(const Cell &cell, char *out) const;
@@ -131,8 +138,8 @@ private:
     std::FILE *m_out;
     char m_separator;
     bool m_decimalComma = false;
-    std::array<bool, 256> m_quoteFor{}; // the bytes that make a field need quotes
-    std::string m_buffer;               // its first m_used bytes are the output not yet written
+    std::array<unsigned char, 256> m_byteClass{}; // what each byte makes a field need
+    std::string m_buffer; // its first m_used bytes are the output not yet written
     std::size_t m_used = 0;
     NumberTexts m_numbers;
 };

@@ -6,9 +6,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <figures.h>
+#include <printable.h>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace sarkelo::output {
@@ -166,9 +170,43 @@ std::size_t headerWidth(std::string_view text)
     return std::max(longest, (text.size() + 2) / 3);
 }
 
+// libxlsxwriter prints a failed write on stderr itself, naming its own temporary path; the
+// failure is reported once, by its caller, naming the file the user gave. Standard error is
+// shut for the call and given back whatever happens.
+class QuietStandardError final
+{
+public:
+    QuietStandardError()
+        : m_saved(::dup(STDERR_FILENO))
+    {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0) {
+            std::fflush(stderr);
+            ::dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~QuietStandardError()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError &) = delete;
+    QuietStandardError &operator=(const QuietStandardError &) = delete;
+
+private:
+    int m_saved;
+};
+
 } // namespace
 
-XlsxWorkbook::XlsxWorkbook(const std::string &path, Memory memory)
+XlsxWorkbook::XlsxWorkbook(const std::string &path, Memory memory, std::string shownName)
+    : m_shownName(shownName.empty() ? path : std::move(shownName))
 {
     lxw_workbook_options options{};
     options.constant_memory = memory == Memory::Constant ? LXW_TRUE : LXW_FALSE;
@@ -236,13 +274,19 @@ void XlsxWorkbook::close()
 {
     lxw_workbook *workbook = m_workbook;
     m_workbook = nullptr;
-    errno = 0;
-    const lxw_error error = workbook_close(workbook);
-    // The library's own text of a failed write names no reason; the system's does.
-    if (error != LXW_NO_ERROR && errno != 0) {
-        throw std::system_error(errno, std::generic_category(), "cannot write the spreadsheet");
+    lxw_error error = LXW_NO_ERROR;
+    int reason = 0;
+    {
+        const QuietStandardError quiet;
+        errno = 0;
+        error = workbook_close(workbook);
+        reason = errno;
     }
-    check(error, "cannot write the spreadsheet");
+    // The library's own text of a failed write names no reason; the system's does.
+    if (error != LXW_NO_ERROR && reason != 0) {
+        throw std::system_error(reason, std::generic_category(), "cannot write " + m_shownName);
+    }
+    check(error, ("cannot write " + m_shownName).c_str());
 }
 
 XlsxSheetWriter::XlsxSheetWriter(XlsxWorkbook &workbook, const char *sheet)
@@ -252,7 +296,13 @@ XlsxSheetWriter::XlsxSheetWriter(XlsxWorkbook &workbook, const char *sheet)
 
 void XlsxSheetWriter::text(std::uint16_t column, std::string_view value, lxw_format *format)
 {
-    m_buffer.assign(value); // the library wants a terminated string
+    // The library wants a terminated string. A control character is shown escaped, as in every
+    // other output; a line break or tab is the cell's own and stays.
+    if (job::hasControls(value)) {
+        m_buffer = job::printable(value, job::LineBreaks::Kept);
+    } else {
+        m_buffer.assign(value);
+    }
     check(worksheet_write_string(m_sheet, m_row, column, m_buffer.c_str(), format),
           "cannot write the spreadsheet");
 }
@@ -319,8 +369,10 @@ void XlsxSheetWriter::finish()
     finish({});
 }
 
-void XlsxSheetWriter::finish(std::string_view pageHeader)
+void XlsxSheetWriter::finish(std::string_view pageHeaderText)
 {
+    // A title's control characters shown escaped, as in the cells.
+    const std::string pageHeader = job::printable(pageHeaderText);
     for (std::size_t i = 0; i < m_widths.size(); ++i) {
         const auto width = static_cast<double>(std::clamp(m_widths[i], kNarrowest, kWidest) + 2);
         const auto column = static_cast<lxw_col_t>(i);
@@ -422,11 +474,12 @@ void XlsxSheetWriter::field(std::string_view label, const Cell &value, job::Figu
 void writeJobWorkbook(const std::string &path,
                       const job::Job &job,
                       const job::JobResult &result,
-                      double cliTarget)
+                      double cliTarget,
+                      std::string shownName)
 {
     const JobTable table = jobTable(job, result, cliTarget);
     // A job's sheets are small: kept whole, the library sets the filter and widths at the end.
-    XlsxWorkbook workbook(path, XlsxWorkbook::Memory::Whole);
+    XlsxWorkbook workbook(path, XlsxWorkbook::Memory::Whole, std::move(shownName));
     // Every printed page says which job it belongs to.
     const std::string pageHeader = job.title + (job.date.empty() ? "" : "  " + job.date);
     const auto part = [](const auto &all, std::size_t first, std::size_t last) {

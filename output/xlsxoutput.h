@@ -28,7 +28,11 @@ public:
         Whole     // the workbook is kept until it is closed: a job of a few rows
     };
     // Throws std::runtime_error.
-    explicit XlsxWorkbook(const std::string &path, Memory memory = Memory::Constant);
+    // `shownName` is the file as the user knows it, named in an error: the target of a
+    // temporary file, or "a temporary file in /tmp" for one bound for a stream.
+    explicit XlsxWorkbook(const std::string &path,
+                          Memory memory = Memory::Constant,
+                          std::string shownName = {});
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
@@ -47,6 +51,7 @@ private:
     lxw_workbook *m_workbook = nullptr;
     lxw_format *m_header = nullptr;
     std::map<std::tuple<job::Figure, std::uint32_t, bool, bool>, lxw_format *> m_formats;
+    std::string m_shownName;
 };
 
 // A worksheet as a table, filled row by row.
@@ -95,6 +100,7 @@ private:
 void writeJobWorkbook(const std::string &path,
                       const job::Job &job,
                       const job::JobResult &result,
-                      double cliTarget = 1.0);
+                      double cliTarget = 1.0,
+                      std::string shownName = {});
 
 } // namespace sarkelo::output

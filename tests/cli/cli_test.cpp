@@ -316,6 +316,90 @@ TEST_F(CliTest, ReportOnAFullDeviceOrDiskFailsAndKeepsTheEarlierFile)
     EXPECT_EQ(files, 2) << "no temporary file is left behind";
 }
 
+// A name that holds terminal codes or line breaks is shown escaped wherever a person reads it,
+// so that it can neither clear the screen nor forge a line of results; the JSON keeps it exactly.
+TEST_F(CliTest, ControlCharactersInNamesAreShownEscapedInEveryOutput)
+{
+    ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
+    auto job = nlohmann::json::parse(read(m_dir / "job.sarkelo-job"));
+    const std::string name = "Bad\x1b[2J\x1b[31mred\r\nCLI 0.10\xc2\x9b";
+    const std::string shown = "Bad\\x1b[2J\\x1b[31mred\\r\\nCLI 0.10\\u009b";
+    job["title"] = "Title\x1b]0;owned\x07";
+    job["analyst"] = "An\x08\x08"
+                     "Analyst";
+    job["notes"] = "First line\nsecond\x1b[1A line";
+    job["tasks"][0]["name"] = name;
+    write("job.sarkelo-job", job.dump());
+    // Every byte below 0x20 but the output's own line ends (and form feeds between PDF pages)
+    // and those of `kept`, DEL, and the C1 characters, in the UTF-8 that every output writes.
+    const auto rawControls = [](const std::string &text, std::string_view kept = {}) {
+        std::string found;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            const bool c1 = byte == 0xc2 && i + 1 < text.size()
+                            && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+            const bool allowed = byte == '\n' || byte == '\f' || kept.find(text[i]) != kept.npos;
+            if ((byte < 0x20 && !allowed) || byte == 0x7f || c1) {
+                found += std::to_string(byte) + " at " + std::to_string(i) + "; ";
+            }
+        }
+        return found;
+    };
+
+    Result r = run("assess job.sarkelo-job --format text --report r.pdf");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(rawControls(r.out), "");
+    for (const std::string &line : {std::string("Job        Title\\x1b]0;owned\\x07\n"),
+                                    std::string("Analyst    An\\x08\\x08Analyst"),
+                                    "Sub-task 1: " + shown + "\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    }
+
+    const std::string pdf = shell("pdftotext r.pdf - && pdfinfo r.pdf").out;
+    EXPECT_EQ(rawControls(pdf), "");
+    EXPECT_NE(pdf.find(shown), std::string::npos) << pdf;
+    EXPECT_NE(pdf.find("Title:           Title\\x1b]0;owned\\x07"), std::string::npos) << pdf;
+
+    // A CSV cell keeps its line breaks inside its quotes, as RFC 4180 has them.
+    r = run("assess job.sarkelo-job --format csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(rawControls(r.out, "\r"), "");
+    EXPECT_NE(r.out.find(",\"Bad\\x1b[2J\\x1b[31mred\r\nCLI 0.10\\u009b\","), std::string::npos)
+        << r.out;
+
+    r = run("assess job.sarkelo-job --format json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(rawControls(r.out), "");
+    EXPECT_EQ(nlohmann::json::parse(r.out).at("tasks").at(0).at("name"), name);
+
+    ASSERT_EQ(run("assess job.sarkelo-job -o r.xlsx").status, 0);
+    r = shell("/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile('r.xlsx'); "
+              "sys.stdout.write(''.join(z.read(n).decode() for n in z.namelist()))\"");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(rawControls(r.out), "");
+    // A cell keeps its own line breaks, which a spreadsheet shows as such; XML has no CR.
+    EXPECT_NE(r.out.find("Bad\\x1b[2J\\x1b[31mred\\r\nCLI 0.10\\u009b"), std::string::npos);
+
+    // A message quoting the name, and a task list's cells, quoted or not.
+    job["tasks"][0]["weight"] = "heavy";
+    write("bad.sarkelo-job", job.dump());
+    r = run("assess bad.sarkelo-job");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(rawControls(r.err), "");
+    EXPECT_NE(r.err.find("tasks[0] \"" + shown + "\""), std::string::npos) << r.err;
+    // A list without a quote takes the reader's fast path, which must not skip the escape.
+    const std::string header = "name,weight,frequency,duration,h,v,a,coupling,distance\n";
+    write("plain.csv", header + "clear\x1b[2J,10,1,short,30,70,0,good,40\n");
+    write("quoted.csv", header + "\"quoted\r\nbell\x07\",10,1,short,30,70,0,good,40\n");
+    for (const auto &[file, cell] : {std::pair{"plain.csv", "\nclear\\x1b[2J,10,"},
+                                     std::pair{"quoted.csv", "\n\"quoted\r\nbell\\x07\",10,"}}) {
+        r = run(std::string("batch ") + file);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(rawControls(r.out, "\r"), "") << file;
+        EXPECT_NE(r.out.find(cell), std::string::npos) << r.out;
+    }
+}
+
 // The process's own standard output: a file it cannot write is exit 2, for every command.
 TEST_F(CliTest, StandardOutputThatCannotBeWrittenIsAnError)
 {
@@ -667,6 +751,53 @@ TEST_F(CliTest, AFullDiskFailsTheRunAndKeepsTheEarlierFile)
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(read(m_dir / "kept.csv"), "earlier\n");
     EXPECT_EQ(read(m_dir / "listing"), "results.csv\n") << "no temporary file left";
+}
+
+// A spreadsheet on a full disk: one sentence naming the file the user gave (or the temporary
+// file's directory, for one bound for standard output) and the system's reason, and nothing of
+// the spreadsheet library's own lines.
+TEST_F(CliTest, SpreadsheetOnAFullDiskNamesTheFileInOneSentence)
+{
+    ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
+    std::string many = kTasks.substr(0, kTasks.find('\n') + 1);
+    for (int i = 0; i < 2000; ++i) {
+        many += "row" + std::to_string(i) + ",12,1,short,40,50,30,fair,50,,,,\n";
+    }
+    write("many.csv", many);
+    const Result full = run("batch many.csv -f xlsx > /dev/full");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "sarkelo-cli: cannot write to standard output: No space left on device\n");
+
+    const Result mounted = shell("mkdir disk && mount -t tmpfs -o size=64k tmpfs disk");
+    if (mounted.status != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root: " << mounted.err;
+    }
+    write("disk/r.xlsx", "earlier\n");
+    shell("head -c 1M /dev/zero > disk/fill");
+    const std::string disk = (m_dir / "disk").string();
+    const struct
+    {
+        std::string arguments;
+        std::string where;
+    } cases[] = {
+        {"assess job.sarkelo-job -o disk/r.xlsx", "disk/r.xlsx"},
+        {"batch many.csv -o disk/r.xlsx", "disk/r.xlsx"},
+        {"assess job.sarkelo-job -f xlsx > out.xlsx", "a temporary file in " + disk},
+        {"batch many.csv -f xlsx > out.xlsx", "a temporary file in " + disk},
+    };
+    std::vector<Result> results;
+    for (const auto &c : cases) {
+        results.push_back(shell("TMPDIR='" + disk + "' '" SARKELO_CLI "' " + c.arguments));
+    }
+    shell("cat disk/r.xlsx > kept; ls -A disk > listing; umount disk");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(results[i].status, 2) << cases[i].arguments;
+        EXPECT_EQ(results[i].err,
+                  "sarkelo-cli: cannot write " + cases[i].where + ": No space left on device\n")
+            << cases[i].arguments;
+    }
+    EXPECT_EQ(read(m_dir / "kept"), "earlier\n");
+    EXPECT_EQ(read(m_dir / "listing"), "fill\nr.xlsx\n") << "no temporary file left";
 }
 
 } // namespace

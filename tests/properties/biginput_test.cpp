@@ -131,6 +131,41 @@ TEST_F(BigPastes, MebibyteDescriptionIsTakenWhole)
     EXPECT_TRUE(m_messages.texts.isEmpty());
 }
 
+// Ten million digits without a break point: a paste that held the window in the layout for over
+// 19 minutes. The assessment keeps every digit, the field and the report show the start, and
+// editing goes on at the end of the whole text.
+TEST_F(BigPastes, TenMillionDigitsAreKeptWholeAndShownByTheirStart)
+{
+    auto *field = find<QPlainTextEdit>("txtTaskDetails");
+    ASSERT_NE(field, nullptr);
+    paste(field, QStringLiteral("Short details"));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    const QString digits(10'000'000, QLatin1Char('7'));
+    paste(field, digits);
+    EXPECT_EQ(assessment().text(Field::txtTaskDetails), digits.toStdString());
+    EXPECT_LT(field->toPlainText().size(), 1 << 12);
+    EXPECT_TRUE(field->toPlainText().endsWith(QChar(0x2026)));
+    EXPECT_FALSE(field->toolTip().isEmpty()) << "nothing says the text is shortened";
+
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_X);
+    EXPECT_EQ(assessment().text(Field::txtTaskDetails), digits.toStdString() + "x");
+    {
+        ReportWindow report([this] { return &assessment(); });
+        report.show();
+        const auto *shown = report.findChild<QLabel *>(QStringLiteral("lblDetails"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_LT(shown->text().size(), 1 << 12);
+        EXPECT_TRUE(shown->text().startsWith(QStringLiteral("7777")));
+    }
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(assessment().text(Field::txtTaskDetails), "");
+    EXPECT_TRUE(field->toolTip().isEmpty());
+    EXPECT_EQ(checkAssessmentInvariants(assessment()), "");
+}
+
 // 100,000 characters: the field keeps what fits, the calculation reads it under the usual rules
 // (a number too large to hold is not a number), and every result rule still holds.
 TEST_F(BigPastes, HundredThousandCharactersInMeasurementFields)

@@ -27,7 +27,8 @@ QString exportJob(ExportFormat format,
             break;
         }
         case ExportFormat::Xlsx:
-            output::writeJobWorkbook(file.temporaryPath(), job, result);
+            output::writeJobWorkbook(
+                file.temporaryPath(), job, result, 1.0, path.toLocal8Bit().toStdString());
             break;
         case ExportFormat::Csv:
             output::writeJobCsv(file.file(), job, result);

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -191,6 +192,18 @@ void TextField::focusOutEvent(QFocusEvent *event)
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
         Q_EMIT focusLost();
     }
+}
+
+TextArea::TextArea(const QString &text, QWidget *parent)
+    : QPlainTextEdit(text, parent)
+{}
+
+void TextArea::insertFromMimeData(const QMimeData *source)
+{
+    if (m_pasteFilter && source->hasText() && m_pasteFilter(source->text())) {
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 GroupFrame::GroupFrame(QWidget *parent)

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
@@ -54,6 +55,27 @@ protected:
 
 private:
     KeyFilter m_keyFilter;
+};
+
+// A field of several lines whose owner may take a paste before the document does: a paste too
+// long to lay out at once would hold the window in the layout before any signal is heard.
+class TextArea final : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    // Returns true when it has taken the pasted text itself.
+    using PasteFilter = std::function<bool(const QString &)>;
+
+    TextArea(const QString &text, QWidget *parent);
+
+    void setPasteFilter(PasteFilter filter) { m_pasteFilter = std::move(filter); }
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    PasteFilter m_pasteFilter;
 };
 
 // A group frame. Disabled, it takes no input and nothing inside it does; its outline keeps its

@@ -104,7 +104,7 @@ QWidget *FormBuilder::create(QWidget *parent, const ControlSpec &spec)
         return field;
     }
     case Kind::MultiLineText: {
-        auto *text = new QPlainTextEdit(caption, parent);
+        auto *text = new TextArea(caption, parent);
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         text->setTabChangesFocus(true);

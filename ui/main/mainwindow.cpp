@@ -10,15 +10,19 @@
 #include "modcommon.h"
 #include "pictures.h"
 #include "reportwindow.h"
+#include "shorttext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -239,10 +243,19 @@ void MainWindow::connectControls()
                     m_assessment.lostFocus(field);
                 });
             }
-        } else if (auto *text = qobject_cast<QPlainTextEdit *>(m_fields[i])) {
+        } else if (auto *text = qobject_cast<TextArea *>(m_fields[i])) {
+            text->setPasteFilter([this, field, text](const QString &pasted) {
+                return takeLongPaste(field, *text, pasted);
+            });
             connect(text, &QPlainTextEdit::textChanged, this, [this, field, text] {
                 if (!m_showingField) {
-                    m_assessment.setText(field, text->toPlainText().toStdString());
+                    // The field may show only the start of a very long text: the edit goes to
+                    // the whole text through what was shown.
+                    const QString whole = toQString(m_assessment.text(field));
+                    m_assessment.setText(
+                        field, editedThroughShown(whole, text->toPlainText()).toStdString());
+                    // At once, before the field lays out a paste too long to show.
+                    showField(field);
                 }
             });
         }
@@ -263,6 +276,26 @@ void MainWindow::connectControls()
         m_spinner, &UpDown::downClicked, this, [this] { m_assessment.updownFrame5_DownClick(); });
     auto *preview = findChild<QPushButton *>(QStringLiteral("cmdPrintPreview"));
     connect(preview, &QPushButton::clicked, this, &MainWindow::cmdPrintPreview_Click);
+}
+
+bool MainWindow::takeLongPaste(Field field, QPlainTextEdit &text, const QString &pasted)
+{
+    QString after = text.toPlainText();
+    const QTextCursor cursor = text.textCursor();
+    const int start = cursor.selectionStart();
+    after.replace(start, cursor.selectionEnd() - start, pasted);
+    const QString whole = editedThroughShown(toQString(m_assessment.text(field)), after);
+    if (shownForEditing(whole).size() == whole.size()) {
+        return false; // it lays out at once: the field takes it as any paste
+    }
+    m_assessment.setText(field, whole.toStdString());
+    showField(field);
+    // After what was pasted, or at the end where the ellipsis hides it.
+    QTextCursor caret = text.textCursor();
+    caret.setPosition(static_cast<int>(
+        std::min<qsizetype>(start + pasted.size(), text.document()->characterCount() - 1)));
+    text.setTextCursor(caret);
+    return true;
 }
 
 bool MainWindow::filterKey(Field field, const QKeyEvent &event)
@@ -309,11 +342,27 @@ void MainWindow::showField(Field field)
             label->setText(text);
         }
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
-        if (plain->toPlainText() != text) {
+        // A paragraph or a run without a break point too long to lay out at once (a 10 MB
+        // paste) is shown by its start: the layout would hold the window for minutes.
+        const QString shown = shownForEditing(text);
+        const bool shortened = shown.size() != text.size();
+        if (plain->toPlainText() != shown) {
+            const int caret = plain->textCursor().position();
             m_showingField = true;
-            plain->setPlainText(text);
+            plain->setPlainText(shown);
+            if (shortened) {
+                // Typing on in the shortened text keeps the caret where it was.
+                QTextCursor cursor = plain->textCursor();
+                cursor.setPosition(std::min(caret, static_cast<int>(shown.size())));
+                plain->setTextCursor(cursor);
+            }
             m_showingField = false;
         }
+        plain->setToolTip(
+            shortened ? QStringLiteral("The task details are %1 characters long: only their "
+                                       "start is shown, and the \u2026 stands for the rest.")
+                            .arg(QLocale().toString(text.size()))
+                      : QString());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace sarkelo {
 
@@ -50,6 +51,9 @@ private:
     void showEnabled(Control control);
     void showPage(int page);
     bool filterKey(Field field, const QKeyEvent &event);
+    // Takes a paste that would leave the field too long to lay out at once, as the field shows
+    // it; returns false to let the field take any other.
+    bool takeLongPaste(Field field, QPlainTextEdit &text, const QString &pasted);
 
     std::unique_ptr<Host> m_host;
     Assessment m_assessment;

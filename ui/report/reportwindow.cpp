@@ -2,6 +2,7 @@
 
 #include "detailslabel.h"
 #include "reportprinter.h"
+#include "shorttext.h"
 #include "uilayout.h"
 
 #include <QFrame>
@@ -235,7 +236,9 @@ void ReportWindow::Form_Load()
     if (!assessment) {
         return;
     }
-    m_details->setText(QString::fromStdString(assessment->text(Field::txtTaskDetails)));
+    // As the main window shows it: a text too long to lay out at once by its start.
+    m_details->setText(
+        shownForEditing(QString::fromStdString(assessment->text(Field::txtTaskDetails))));
     m_details->resize(twips(kDetailsWidth), m_details->height());
     const int detailsHeight = m_details->lineCount() * kLineTwips;
     m_details->resize(twips(kDetailsWidth), twips(detailsHeight));
