@@ -8,9 +8,11 @@
 // orders in tiesearch.cpp), the texts in jobtext.cpp; the fields' names and the enumerations'
 // words in vocabulary.h.
 
+#include "conditions.h"
 #include "equation.h"
 #include "sources.h"
 #include "vocabulary.h"
+#include "workpattern.h"
 
 #include <array>
 #include <cstdint>
@@ -50,6 +52,9 @@ struct Task
     std::optional<TaskEnd> destination;
     std::optional<double> distance;  // D; |V destination - V origin| when absent
     bool significantControl = false; // needs a destination
+    // The record: what the analyst saw, and the equation's conditions for this sub-task.
+    std::string notes;
+    ConditionAnswers conditions;
 };
 
 struct Job
@@ -62,6 +67,10 @@ struct Job
     Duration duration = Duration::Short;
     FrequencyRule frequencyRule = FrequencyRule::NextRow;
     std::vector<Task> tasks;
+    ConditionAnswers conditions; // for every sub-task
+    // The shift the duration was worked out from, when it was (workpattern.h); its category is
+    // the duration. Empty when the duration was chosen by hand.
+    std::vector<workpattern::Spell> durationPattern;
 };
 
 struct Interpretation

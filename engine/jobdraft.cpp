@@ -155,6 +155,8 @@ Job jobShell(const JobDraft &draft)
     job.analyst = draft.analyst;
     job.date = std::string(trimmedCell(draft.date));
     job.notes = draft.notes;
+    job.conditions = draft.conditions;
+    job.durationPattern = draft.durationPattern;
     job.duration = draft.duration;
     job.frequencyRule = draft.frequencyRule;
     return job;
@@ -235,6 +237,32 @@ Enum choiceField(const Json &document, Field field)
     fail(std::string(info(field).key), "must be " + alternatives<Enum>(true));
 }
 
+// The answers as the file gives them: each a condition's key and "yes", "no" or "not checked".
+ConditionAnswers draftConditions(const Json &value, const std::string &path)
+{
+    if (!value.is_object()) {
+        fail(path, "must be an object of answers");
+    }
+    ConditionAnswers answers;
+    for (const auto &[key, answer] : value.items()) {
+        const auto row = std::find_if(conditionTable().begin(),
+                                      conditionTable().end(),
+                                      [&](const ConditionInfo &info) { return info.key == key; });
+        if (row == conditionTable().end()) {
+            fail(join(path, key), "is not a condition of this format");
+        }
+        const auto &words = Words<Answer>::list;
+        const auto word = answer.is_string()
+                              ? std::find(words.begin(), words.end(), answer.get<std::string>())
+                              : words.end();
+        if (word == words.end()) {
+            fail(join(path, key), "must be \"yes\", \"no\" or \"not checked\"");
+        }
+        answers[row->condition] = static_cast<Answer>(word - words.begin());
+    }
+    return answers;
+}
+
 DraftTask readDraftTask(const Json &value, std::size_t index)
 {
     const std::string path = "tasks[" + std::to_string(index) + "]";
@@ -249,8 +277,20 @@ DraftTask readDraftTask(const Json &value, std::size_t index)
             endKeys.emplace_back(member(field.field));
         }
     }
+    for (const Field record : {Field::TaskNotes, Field::TaskConditions}) {
+        taskKeys.emplace_back(info(record).key);
+    }
     checkKeys(value, path, taskKeys);
     DraftTask task;
+    if (const auto it = value.find(info(Field::TaskNotes).key); it != value.end()) {
+        if (!it->is_string()) {
+            fail(join(path, info(Field::TaskNotes).key), "must be a text");
+        }
+        task.notes = it->get<std::string>();
+    }
+    if (const auto it = value.find(info(Field::TaskConditions).key); it != value.end()) {
+        task.conditions = draftConditions(*it, join(path, info(Field::TaskConditions).key));
+    }
     for (const std::string_view end : {name(End::Origin), name(End::Destination)}) {
         if (const auto it = value.find(end); it != value.end()) {
             checkKeys(*it, join(path, end), endKeys);
@@ -301,6 +341,18 @@ JobDraft readDraft(const Json &document)
     draft.analyst = textField(document, Field::Analyst);
     draft.date = textField(document, Field::Date);
     draft.notes = textField(document, Field::Notes);
+    if (const auto it = document.find(info(Field::Conditions).key); it != document.end()) {
+        draft.conditions = draftConditions(*it, std::string(info(Field::Conditions).key));
+    }
+    if (const auto it = document.find(info(Field::DurationPattern).key); it != document.end()) {
+        // The shift as the assistant gave it; whether it still gives the duration is checked
+        // when the job is finished.
+        auto spells = workpattern::readShift(it->dump());
+        if (const auto *error = std::get_if<workpattern::PatternError>(&spells)) {
+            fail(join(std::string(info(Field::DurationPattern).key), error->field), error->message);
+        }
+        draft.durationPattern = std::get<std::vector<workpattern::Spell>>(std::move(spells));
+    }
     const auto tasks = document.find(info(Field::Tasks).key);
     if (tasks == document.end()) {
         return draft; // nothing typed yet
@@ -337,6 +389,8 @@ DraftCheck checkDraft(const JobDraft &draft)
         const int row = static_cast<int>(index);
         std::optional<Task> task = RowReader(draft.tasks[index], row, problems).read();
         if (task) {
+            task->notes = draft.tasks[index].notes;
+            task->conditions = draft.tasks[index].conditions;
             Job alone = jobShell(draft);
             alone.date.clear(); // the date's own problem is the job's, not the row's
             alone.tasks.push_back(*task);
@@ -391,6 +445,30 @@ std::string writeDraft(const JobDraft &draft)
     }
     json[info(Field::Duration).key] = name(draft.duration);
     json[info(Field::FrequencyRule).key] = name(draft.frequencyRule);
+    const auto answersJson = [](const ConditionAnswers &answers) {
+        OrderedJson object = OrderedJson::object();
+        for (const ConditionInfo &row : conditionTable()) {
+            if (answers[row.condition] != Answer::NotChecked) {
+                object[row.key] = name(answers[row.condition]);
+            }
+        }
+        return object;
+    };
+    if (draft.conditions.anyAnswered()) {
+        json[info(Field::Conditions).key] = answersJson(draft.conditions);
+    }
+    if (!draft.durationPattern.empty()) {
+        OrderedJson spells = OrderedJson::array();
+        for (const workpattern::Spell &spell : draft.durationPattern) {
+            OrderedJson item;
+            item["lifting_min"] = spell.liftingMin;
+            if (spell.recoveryMin) {
+                item["recovery_min"] = *spell.recoveryMin;
+            }
+            spells.push_back(std::move(item));
+        }
+        json[info(Field::DurationPattern).key]["spells"] = std::move(spells);
+    }
     OrderedJson tasks = OrderedJson::array();
     for (const DraftTask &task : draft.tasks) {
         // Only the cells that hold something: an empty cell reads back empty.
@@ -405,6 +483,12 @@ std::string writeDraft(const JobDraft &draft)
             } else {
                 cells[field.key] = cell;
             }
+        }
+        if (!task.notes.empty()) {
+            cells[info(Field::TaskNotes).key] = task.notes;
+        }
+        if (task.conditions.anyAnswered()) {
+            cells[info(Field::TaskConditions).key] = answersJson(task.conditions);
         }
         tasks.push_back(std::move(cells));
     }

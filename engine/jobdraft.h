@@ -29,6 +29,9 @@ inline constexpr CellRules kTypedCellRules{true, {true, true}};
 struct DraftTask
 {
     std::array<std::string, kTaskFieldCount> cells;
+    // The sub-task's record, kept whatever state its cells are in.
+    std::string notes;
+    ConditionAnswers conditions;
     std::string &operator[](Field field) { return cells.at(static_cast<std::size_t>(field)); }
     const std::string &operator[](Field field) const
     {
@@ -46,6 +49,8 @@ struct JobDraft
     std::string analyst;
     std::string date; // as typed
     std::string notes;
+    ConditionAnswers conditions;
+    std::vector<workpattern::Spell> durationPattern;
     std::vector<DraftTask> tasks;
     friend bool operator==(const JobDraft &, const JobDraft &) = default;
 };

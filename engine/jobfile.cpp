@@ -55,6 +55,9 @@ const Keys &taskKeys()
                 list.push_back(top);
             }
         }
+        for (const FieldInfo &field : taskRecordFields()) {
+            list.push_back(field.key);
+        }
         return list;
     }();
     return keys;
@@ -78,7 +81,7 @@ const Keys &rootKeys()
 {
     static const Keys keys = [] {
         Keys list = {"format", "version"};
-        for (int i = kTaskFieldCount; i < kFieldCount; ++i) {
+        for (int i = kTaskFieldCount; i < kJobFieldEnd; ++i) {
             list.push_back(info(static_cast<Field>(i)).key);
         }
         return list;
@@ -182,6 +185,42 @@ public:
         fail(field(key), "must be " + alternatives<Enum>(true), m_taskName);
     }
 
+    // The answers for the equation's conditions: an object of condition keys, each "yes", "no"
+    // or "not checked"; a condition left out is not checked.
+    ConditionAnswers conditions(Field which) const
+    {
+        ConditionAnswers answers;
+        const std::string_view key = member(which);
+        const Json *value = find(key);
+        if (!value) {
+            return answers;
+        }
+        if (!value->is_object()) {
+            fail(field(key),
+                 R"(must be an object of conditions, each "yes", "no" or "not checked")",
+                 m_taskName);
+        }
+        for (const auto &item : value->items()) {
+            const std::string &name = item.key();
+            const Json &answer = item.value();
+            const auto row = std::find_if(conditionTable().begin(),
+                                          conditionTable().end(),
+                                          [&](const ConditionInfo &c) { return c.key == name; });
+            const std::string path = join(field(key), name);
+            if (row == conditionTable().end()) {
+                fail(path, "is not one of the equation's conditions", m_taskName);
+            }
+            const auto word = answer.is_string()
+                                  ? wordOf<Answer>(answer.get_ref<const std::string &>())
+                                  : std::nullopt;
+            if (!word) {
+                fail(path, "must be " + alternatives<Answer>(true), m_taskName);
+            }
+            answers[row->condition] = *word;
+        }
+        return answers;
+    }
+
     const std::string &taskName() const { return m_taskName; }
 
 private:
@@ -261,7 +300,40 @@ Task readTask(const Json &value, std::size_t index)
     }
     result.distance = task.optionalNumber(Field::Distance);
     result.significantControl = task.flag(Field::SignificantControl, false);
+    result.notes = task.text(Field::TaskNotes);
+    result.conditions = task.conditions(Field::TaskConditions);
     return result;
+}
+
+// The shift the duration was worked out from: a shift file's object, whose category must be the
+// job's duration, so that a duration changed by hand is never shown as worked out.
+std::vector<workpattern::Spell> readPattern(const ObjectReader &root, Duration duration)
+{
+    const std::string key(info(Field::DurationPattern).key);
+    const Json *value = root.find(key);
+    if (!value) {
+        return {};
+    }
+    auto spells = workpattern::readShift(value->dump());
+    if (const auto *error = std::get_if<workpattern::PatternError>(&spells)) {
+        fail(join(key, error->field), error->message);
+    }
+    auto &list = std::get<std::vector<workpattern::Spell>>(spells);
+    if (const auto error = workpattern::check(list)) {
+        fail(join(key, error->field), error->message);
+    }
+    const workpattern::Finding finding = workpattern::categorize(list);
+    if (!finding.category) {
+        fail(key,
+             "holds more than 8 hours of lifting, outside the equation: it cannot give the "
+             "duration");
+    }
+    if (*finding.category != duration) {
+        fail(std::string(info(Field::Duration).key),
+             "is \"" + std::string(name(duration)) + "\", but the shift in " + key + " gives \""
+                 + std::string(name(*finding.category)) + "\"");
+    }
+    return std::move(list);
 }
 
 Job readDocument(const Json &document)
@@ -291,6 +363,8 @@ Job readDocument(const Json &document)
     job.notes = root.text(Field::Notes);
     job.duration = root.choice<Duration>(Field::Duration, true);
     job.frequencyRule = root.choice<FrequencyRule>(Field::FrequencyRule, false);
+    job.conditions = root.conditions(Field::Conditions);
+    job.durationPattern = readPattern(root, job.duration);
     const Json &tasks = root.require(info(Field::Tasks).key);
     if (!tasks.is_array()) {
         fail("tasks", "must be a list of tasks");
@@ -378,6 +452,34 @@ double frequencyNumber(Frequency frequency)
     return static_cast<double>(frequency) / static_cast<double>(equation::kLiftPerMinute);
 }
 
+// Only what was answered: a condition left out is not checked.
+OrderedJson conditionsJson(const ConditionAnswers &answers)
+{
+    OrderedJson json = OrderedJson::object();
+    for (const ConditionInfo &row : conditionTable()) {
+        if (answers[row.condition] != Answer::NotChecked) {
+            json[row.key] = name(answers[row.condition]);
+        }
+    }
+    return json;
+}
+
+OrderedJson patternJson(const std::vector<workpattern::Spell> &spells)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const workpattern::Spell &spell : spells) {
+        OrderedJson item;
+        item["lifting_min"] = spell.liftingMin;
+        if (spell.recoveryMin) {
+            item["recovery_min"] = *spell.recoveryMin;
+        }
+        list.push_back(std::move(item));
+    }
+    OrderedJson json;
+    json["spells"] = std::move(list);
+    return json;
+}
+
 OrderedJson taskJson(const Task &task)
 {
     OrderedJson json;
@@ -393,6 +495,12 @@ OrderedJson taskJson(const Task &task)
         json[member(Field::Distance)] = *task.distance;
     }
     json[member(Field::SignificantControl)] = task.significantControl;
+    if (!task.notes.empty()) {
+        json[member(Field::TaskNotes)] = task.notes;
+    }
+    if (task.conditions.anyAnswered()) {
+        json[member(Field::TaskConditions)] = conditionsJson(task.conditions);
+    }
     return json;
 }
 
@@ -514,6 +622,21 @@ OrderedJson jobHeaderJson(const Job &job)
     }
     json[info(Field::Duration).key] = name(job.duration);
     json[info(Field::FrequencyRule).key] = name(job.frequencyRule);
+    if (job.conditions.anyAnswered()) {
+        json[info(Field::Conditions).key] = conditionsJson(job.conditions);
+    }
+    if (!job.durationPattern.empty()) {
+        json[info(Field::DurationPattern).key] = patternJson(job.durationPattern);
+    }
+    return json;
+}
+
+OrderedJson conditionKeys(std::span<const Condition> conditions)
+{
+    OrderedJson json = OrderedJson::array();
+    for (const Condition condition : conditions) {
+        json.push_back(info(condition).key);
+    }
     return json;
 }
 
@@ -740,6 +863,25 @@ std::string resultJson(const Job &job, const JobResult &result, double cliTarget
     changes["rule"] = jobChangesRule(redesign.target);
     changes["changes"] = redesignJson(redesign.changes, job);
     jobJson["redesign"] = std::move(changes);
+    // Where the equation applies: what was answered yes anywhere, and what was not checked.
+    const ConditionFindings findings = findConditions(job);
+    std::vector<Condition> outside;
+    for (const Outside &entry : findings.outside) {
+        outside.push_back(entry.condition);
+    }
+    jobJson["within_conditions"] = findings.inside();
+    jobJson["outside_conditions"] = conditionKeys(outside);
+    jobJson["conditions_not_checked"] = conditionKeys(findings.notChecked);
+    jobJson["conditions_text"]
+        = findings.inside() ? notCheckedText(findings) : outsideText(job, findings);
+    if (!job.durationPattern.empty()) {
+        OrderedJson reasoning = OrderedJson::array();
+        for (const std::string &sentence :
+             workpattern::reasoning(workpattern::categorize(job.durationPattern))) {
+            reasoning.push_back(sentence);
+        }
+        jobJson["duration_reasoning"] = std::move(reasoning);
+    }
     root["job"] = std::move(jobJson);
 
     OrderedJson tasks = OrderedJson::array();
@@ -770,6 +912,7 @@ std::string resultJson(const Job &job, const JobResult &result, double cliTarget
         }
         json["warnings"] = std::move(warnings);
         json["rules"] = rulesJson(r.rules, job.units);
+        json["outside_conditions"] = conditionKeys(outsideForTask(job, i));
         tasks.push_back(std::move(json));
     }
     root["tasks"] = std::move(tasks);

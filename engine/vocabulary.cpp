@@ -98,6 +98,31 @@ constexpr std::array<FieldInfo, kFieldCount> kFields{{
      Q::None,
      kNoEnd},
     {Field::Tasks, "tasks", "", "Sub-tasks", "Sub-tasks", K::List, Q::None, kNoEnd},
+    {Field::Conditions,
+     "conditions",
+     "",
+     "Conditions",
+     "Where the equation applies",
+     K::Conditions,
+     Q::None,
+     kNoEnd},
+    {Field::DurationPattern,
+     "duration_pattern",
+     "",
+     "Duration from the shift",
+     "Duration worked out from the shift",
+     K::Pattern,
+     Q::None,
+     kNoEnd},
+    {Field::TaskNotes, "notes", "", "Notes", "Sub-task notes", K::Text, Q::None, kNoEnd},
+    {Field::TaskConditions,
+     "conditions",
+     "",
+     "Conditions",
+     "Where the equation applies to this sub-task",
+     K::Conditions,
+     Q::None,
+     kNoEnd},
 }};
 
 constexpr bool inFieldOrder()
@@ -139,6 +164,11 @@ const FieldInfo &info(Field field)
 std::span<const FieldInfo> taskFields()
 {
     return std::span<const FieldInfo>(kFields).first(kTaskFieldCount);
+}
+
+std::span<const FieldInfo> taskRecordFields()
+{
+    return std::span<const FieldInfo>(kFields).subspan(kJobFieldEnd);
 }
 
 std::optional<Field> fieldOfColumn(std::string_view column)
@@ -240,6 +270,13 @@ constexpr std::array<ResultInfo, kResultColumnCount> kResults{{
     {R::CliPosition, "cli_position", "Place in the CLI", F::Count, Q::None},
     {R::Redesign, "redesign", "Redesign targets", F::Text, Q::None},
     {R::Warnings, "warnings", "Warnings", F::Text, Q::None},
+    {R::OutsideConditions,
+     "outside_conditions",
+     "Outside the equation's conditions",
+     F::Text,
+     Q::None},
+    {R::ConditionsNotChecked, "conditions_not_checked", "Conditions not checked", F::Text, Q::None},
+    {R::Notes, "notes", "Notes", F::Text, Q::None},
     {R::CLI, "cli", "CLI", F::Index, Q::None},
     {R::CliLowerBound, "cli_lower_bound", "CLI at least", F::Index, Q::None},
     {R::CliReason, "cli_reason", "Why the CLI is not computable", F::Text, Q::None},

@@ -70,9 +70,16 @@ enum class Field : std::uint8_t {
     Duration,
     FrequencyRule,
     Tasks,
+    Conditions,      // the equation's conditions for the whole job (conditions.h)
+    DurationPattern, // the shift the duration was worked out from, when it was
+    // a sub-task's record, kept beside its measurements: none is a task list's column
+    TaskNotes,
+    TaskConditions,
     Count
 };
 inline constexpr int kTaskFieldCount = static_cast<int>(Field::SignificantControl) + 1;
+// The job's own fields are [kTaskFieldCount, kJobFieldEnd); the sub-task's record follows them.
+inline constexpr int kJobFieldEnd = static_cast<int>(Field::TaskNotes);
 inline constexpr int kFieldCount = static_cast<int>(Field::Count);
 
 // What a field holds, and so which reader reads its text.
@@ -82,8 +89,10 @@ enum class Kind : std::uint8_t {
     Frequency, // lifts per minute, at most six decimals
     Coupling,
     Flag,
-    Choice, // units, duration, frequency rule: one word of a list
-    List    // the sub-tasks
+    Choice,     // units, duration, frequency rule: one word of a list
+    List,       // the sub-tasks
+    Conditions, // an answer for each of the equation's conditions (conditions.h)
+    Pattern     // a shift's spells and recoveries (workpattern.h)
 };
 
 enum class Quantity : std::uint8_t {
@@ -109,6 +118,9 @@ struct FieldInfo
 const FieldInfo &info(Field field);
 // The sub-task's fields, in the file's order.
 std::span<const FieldInfo> taskFields();
+// The fields of a sub-task's record (notes, conditions), kept in the file's task object but
+// not in a task list.
+std::span<const FieldInfo> taskRecordFields();
 // The field a task list's column names, in any letter case; empty for a column of no field.
 std::optional<Field> fieldOfColumn(std::string_view column);
 
@@ -241,6 +253,9 @@ enum class ResultColumn : std::uint8_t {
     CliPosition,
     Redesign,
     Warnings,
+    OutsideConditions,    // where the equation does not apply, by the sub-task's answers
+    ConditionsNotChecked, // the conditions left unchecked
+    Notes,                // the sub-task's own notes
     CLI,
     CliLowerBound,
     CliReason,

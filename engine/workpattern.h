@@ -28,6 +28,7 @@ struct Spell
     // The light work or rest that follows; absent after the last spell when the shift ends
     // with it.
     std::optional<double> recoveryMin;
+    friend bool operator==(const Spell &, const Spell &) = default;
 };
 
 // ApplicationsManual where NIOSH says it, Sarkelo where the manual is silent.

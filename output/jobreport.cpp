@@ -21,12 +21,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <conditions.h>
 #include <figures.h>
 #include <memory>
 #include <printable.h>
 #include <redesign.h>
 #include <stdexcept>
 #include <utility>
+#include <workpattern.h>
 
 namespace sarkelo::output {
 
@@ -59,6 +61,24 @@ QString shown(double value, figures::Kind kind)
 QString indexText(const std::optional<double> &value)
 {
     return QString::fromStdString(figures::shownText(value, figures::Kind::Index));
+}
+
+// A text typed over several lines, its lines kept.
+QString lines(const std::string &text)
+{
+    return html(text, job::LineBreaks::Kept).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+// Where any condition under which the equation does not apply is present, said first and in
+// the band colour of a result that must not be relied on.
+QString outsideBox(const job::Job &job, const job::ConditionFindings &findings)
+{
+    if (findings.inside()) {
+        return {};
+    }
+    return QStringLiteral("<table class=\"data\" width=\"100%\" cellspacing=\"0\" "
+                          "cellpadding=\"4\"><tr><td bgcolor=\"%1\"><b>%2</b></td></tr></table>")
+        .arg(bandColour(job::Band5::VeryHigh).name(), html(job::outsideText(job, findings)));
 }
 
 // The bar chart, drawn as vectors where the text layout places it: one bar of STLI per
@@ -378,9 +398,20 @@ QString headPart(const job::Job &job, const GridWriter &tables)
                      html(job::name(job.frequencyRule)),
                      QString::number(job.tasks.size()));
     if (!job.notes.empty()) {
-        text += QStringLiteral("<p><b>Notes.</b> %1</p>")
-                    .arg(html(job.notes, job::LineBreaks::Kept));
+        text += QStringLiteral("<p><b>Notes.</b> %1</p>").arg(lines(job.notes));
     }
+    if (!job.durationPattern.empty()) {
+        QString reasoning;
+        for (const std::string &sentence :
+             workpattern::reasoning(workpattern::categorize(job.durationPattern))) {
+            reasoning += QLatin1Char(' ') + html(sentence);
+        }
+        text
+            += QStringLiteral("<p class=\"small\"><b>Duration worked out from the shift.</b>%1</p>")
+                   .arg(reasoning);
+    }
+    const job::ConditionFindings findings = job::findConditions(job);
+    text += outsideBox(job, findings);
 
     Grid inputs;
     const QString origin = QStringLiteral("Origin");
@@ -422,6 +453,25 @@ QString headPart(const job::Job &job, const GridWriter &tables)
         inputs.rows.push_back(std::move(row));
     }
     text += QStringLiteral("<h2>Inputs</h2>") + tables.write(inputs);
+
+    // Every condition with its answer, "not checked" among them, so that the reader sees what
+    // was and was not looked at.
+    Grid conditions;
+    conditions.columns
+        = {{{}, {QStringLiteral("Condition under which the equation does not apply")}},
+           {{}, {QStringLiteral("Present")}}};
+    for (const job::ConditionInfo &row : job::conditionTable()) {
+        const std::string summary = job::answerSummary(job, row.condition);
+        Entry answer = words(html(summary));
+        if (summary.rfind("yes", 0) == 0) {
+            answer = band(html(summary), bandColour(job::Band5::VeryHigh));
+        }
+        conditions.rows.push_back({words(html(row.title)), answer});
+    }
+    text += QStringLiteral("<h2>Where the equation applies</h2>") + tables.write(conditions);
+    text += QStringLiteral(
+                "<p class=\"small\">The conditions are NIOSH's (Waters et al. 1993). %1</p>")
+                .arg(html(job::combiningRuleText()));
     return text;
 }
 
@@ -520,6 +570,20 @@ QString resultsPart(const job::Job &job, const job::JobResult &result, const Gri
                          result.tied ? QStringLiteral(" (tied sub-tasks tried in every order)")
                                      : QString());
     }
+    const job::ConditionFindings findings = job::findConditions(job);
+    QString conditions = findings.inside()
+                             ? QStringLiteral("within the equation's conditions")
+                             : QStringLiteral("<b>outside the equation's conditions</b>");
+    if (!findings.allChecked()) {
+        conditions += QStringLiteral(" as far as checked; ")
+                      + QString::number(findings.notChecked.size())
+                      + QStringLiteral(" not checked");
+    }
+    text += QStringLiteral("<tr><th align=\"left\">Conditions</th><td%1>%2</td></tr>")
+                .arg(findings.inside() ? QString()
+                                       : QStringLiteral(" bgcolor=\"%1\"")
+                                             .arg(bandColour(job::Band5::VeryHigh).name()),
+                     conditions);
     text += QStringLiteral("</table>");
     text += QStringLiteral("<h2>Against the bands</h2>");
     return text;
@@ -600,8 +664,16 @@ QString closingPart(const job::Job &job,
                            "whole equation, has an LI of at most 1.0 at every assessed end.</p>");
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         const job::TaskResult &r = result.tasks[i];
-        text += QStringLiteral("<h3>%1 (LI <nobr>%2</nobr>)</h3><ul>")
+        text += QStringLiteral("<h3>%1 (LI <nobr>%2</nobr>)</h3>")
                     .arg(html(job.tasks[i].name), indexText(r.li));
+        if (const auto outside = job::outsideForTask(job, i); !outside.empty()) {
+            text += QStringLiteral("<p><b>Outside the equation's conditions:</b> %1</p>")
+                        .arg(html(job::titlesText(outside)));
+        }
+        if (!job.tasks[i].notes.empty()) {
+            text += QStringLiteral("<p><b>Notes.</b> %1</p>").arg(lines(job.tasks[i].notes));
+        }
+        text += QStringLiteral("<ul>");
         for (const job::RedesignTarget &target : r.redesign) {
             text += QStringLiteral("<li>%1</li>").arg(html(job::describe(target, job.units)));
         }
@@ -616,7 +688,8 @@ QString closingPart(const job::Job &job,
         }
     }
     text += QStringLiteral("<h2>Rules that applied</h2><ol class=\"small\">");
-    std::string cited;
+    // The table of conditions is NIOSH's, from the equation's paper.
+    std::string cited = "Waters et al. 1993\n";
     for (const job::Rule rule : appliedRules(result)) {
         const std::string description = job::describe(rule, job.units);
         cited += description + '\n';

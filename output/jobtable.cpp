@@ -1,11 +1,14 @@
 #include "jobtable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <conditions.h>
 #include <cstdio>
 #include <figures.h>
 #include <printable.h>
 #include <redesign.h>
+#include <workpattern.h>
 
 namespace sarkelo::output {
 
@@ -46,6 +49,9 @@ constexpr R kResults[] = {R::OriginHM,
                           R::CliPosition,
                           R::Redesign,
                           R::Warnings,
+                          R::OutsideConditions,
+                          R::ConditionsNotChecked,
+                          R::Notes,
                           R::CLI,
                           R::CliLowerBound,
                           R::CliReason,
@@ -85,6 +91,23 @@ std::string limitText(double value)
 std::string indexText(const std::optional<double> &value)
 {
     return figures::shownText(value, figures::Kind::Index);
+}
+
+// A text's lines, for indenting notes typed over several lines.
+std::vector<std::string> linesOf(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string lineText(text.substr(start, end - start));
+        if (!lineText.empty() && lineText.back() == '\r') {
+            lineText.pop_back();
+        }
+        lines.push_back(std::move(lineText));
+        start = end + 1;
+    }
+    return lines;
 }
 
 } // namespace
@@ -269,6 +292,9 @@ JobTable jobTable(const job::Job &job, const job::JobResult &result, double cliT
             warnings.push_back(job::describe(warning, task, job.units));
         }
         row.push_back(text(joined(warnings, "; ")));
+        row.push_back(text(job::titlesText(job::forTask(job, i, job::Answer::Yes))));
+        row.push_back(text(job::titlesText(job::forTask(job, i, job::Answer::NotChecked))));
+        row.push_back(Cell::of(std::string_view(task.notes)));
         row.push_back(Cell::of(result.cli));
         row.push_back(Cell::of(result.cliLowerBound));
         row.push_back(reason);
@@ -311,6 +337,13 @@ std::string jobText(const job::Job &job, const job::JobResult &result, double cl
     line("Units      " + std::string(job::name(job.units)) + " (" + weight + ", " + length
          + ")   Duration " + std::string(job::name(job.duration)) + "   Frequency rule "
          + std::string(job::name(job.frequencyRule)));
+    if (!job.durationPattern.empty()) {
+        line("Duration worked out from the shift (NIOSH Applications Manual 1994, revised 2021):");
+        for (const std::string &sentence :
+             workpattern::reasoning(workpattern::categorize(job.durationPattern))) {
+            line("  " + sentence);
+        }
+    }
     line("Weight limits are rounded down and indices up to two decimals, multipliers to three;");
     line("--format json or csv gives every figure in full.");
 
@@ -366,6 +399,15 @@ std::string jobText(const job::Job &job, const job::JobResult &result, double cl
                 line("    " + job::describe(warning, task, job.units));
             }
         }
+        if (const auto outside = job::outsideForTask(job, i); !outside.empty()) {
+            line("  OUTSIDE THE EQUATION'S CONDITIONS: " + job::titlesText(outside));
+        }
+        if (!task.notes.empty()) {
+            line("  notes:");
+            for (const std::string &noteLine : linesOf(task.notes)) {
+                line("    " + job::printable(noteLine));
+            }
+        }
     }
 
     line("");
@@ -383,6 +425,19 @@ std::string jobText(const job::Job &job, const job::JobResult &result, double cl
     for (const std::string &text : whatToChange(job, result, cliTarget)) {
         line(text);
     }
+
+    line("");
+    line("Where the equation applies");
+    const job::ConditionFindings findings = job::findConditions(job);
+    if (!findings.inside()) {
+        line("  " + job::outsideText(job, findings));
+    } else if (findings.allChecked()) {
+        line("  Every condition was checked and none is present.");
+    }
+    if (!findings.allChecked()) {
+        line("  " + job::notCheckedText(findings));
+    }
+    line("  " + std::string(job::combiningRuleText()));
 
     line("");
     line("Rules that applied");

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <conditions.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,27 @@ protected:
     }
     fs::path m_dir;
 };
+
+// The cells of one CSV line as a spreadsheet reads them: a quoted cell may hold commas.
+std::vector<std::string> csvCells(const std::string &line)
+{
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
 
 const std::string kTasks
     = "name,weight,frequency,duration,h,v,a,coupling,distance,dest_h,dest_v,dest_a,dest_coupling\n"
@@ -562,22 +585,12 @@ TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
     const auto index
         = [&](const std::string &cell) { return shown(cell, sarkelo::figures::Kind::Index); };
     // name, then the columns named in the header.
-    std::vector<std::string> columns;
-    for (std::size_t at = 0; at != std::string::npos;) {
-        const std::size_t comma = header.find(',', at);
-        columns.push_back(header.substr(at, comma == std::string::npos ? comma : comma - at));
-        at = comma == std::string::npos ? comma : comma + 1;
-    }
+    const std::vector<std::string> columns = csvCells(header);
     std::string row;
     int rows = 0;
     int bottom = 0;
     while (std::getline(lines, row)) {
-        std::vector<std::string> cells;
-        for (std::size_t at = 0; at != std::string::npos;) {
-            const std::size_t comma = row.find(',', at);
-            cells.push_back(row.substr(at, comma == std::string::npos ? comma : comma - at));
-            at = comma == std::string::npos ? comma : comma + 1;
-        }
+        const std::vector<std::string> cells = csvCells(row);
         ASSERT_EQ(cells.size(), columns.size()) << row;
         const auto cell = [&](const std::string &name) {
             return cells[static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name)
@@ -801,3 +814,102 @@ TEST_F(CliTest, SpreadsheetOnAFullDiskNamesTheFileInOneSentence)
 }
 
 } // namespace
+
+// The equation's conditions reach every output: a job of one sub-task per condition, each with
+// its own condition present, and one left unchecked everywhere.
+TEST_F(CliTest, EachConditionPresentMarksEveryOutput)
+{
+    const auto table = sarkelo::job::conditionTable();
+    nlohmann::json tasks = nlohmann::json::array();
+    nlohmann::json jobAnswers = nlohmann::json::object();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string key(table[i].key);
+        tasks.push_back({{"name", "Lift " + std::to_string(i + 1)},
+                         {"weight", 10},
+                         {"frequency", 1},
+                         {"origin", {{"h", 30}, {"v", 70}, {"a", 0}, {"coupling", "good"}}},
+                         {"distance", 30},
+                         {"notes", "seen on line " + std::to_string(i + 1)},
+                         {"conditions", {{key, "yes"}}}});
+        if (i != 3) {
+            jobAnswers[key] = "no";
+        }
+    }
+    write("record.sarkelo-job",
+          nlohmann::json{{"format", "sarkelo-job"},
+                         {"version", 1},
+                         {"duration", "short"},
+                         {"conditions", jobAnswers},
+                         {"tasks", tasks}}
+              .dump());
+    const std::string unchecked(table[3].title);
+
+    const Result text = run("assess record.sarkelo-job -f text");
+    ASSERT_EQ(text.status, 0) << text.err;
+    const Result json = run("assess record.sarkelo-job -f json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto result = nlohmann::json::parse(json.out);
+    ASSERT_EQ(run("assess record.sarkelo-job -f csv -o record.csv").status, 0);
+    ASSERT_EQ(run("assess record.sarkelo-job -o record.xlsx --report record.pdf").status, 0);
+    const std::string csv = read(m_dir / "record.csv");
+    const Result xlsx = shell("/usr/bin/python3 -c \"import openpyxl\nfor s in "
+                              "openpyxl.load_workbook('record.xlsx'):\n for r in s.iter_rows("
+                              "values_only=True): print('|'.join(str(v) for v in r))\"");
+    ASSERT_EQ(xlsx.status, 0) << xlsx.err;
+    const Result pdf = shell("pdftotext record.pdf - | tr -s ' \\n' '  '");
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+
+    EXPECT_EQ(result["job"]["within_conditions"], false);
+    EXPECT_EQ(result["job"]["outside_conditions"].size(), table.size());
+    EXPECT_EQ(result["job"]["conditions_not_checked"],
+              nlohmann::json::array({std::string(table[3].key)}));
+    // Not checked for the job and by each sub-task but its own: the report says so.
+    EXPECT_NE(pdf.out.find(unchecked + " yes: \"Lift 4\"; not checked for \"Lift 1\""),
+              std::string::npos);
+    // A row of the sub-task (its name in the CSV's name column, or the first cell of the
+    // spreadsheet's rows) that holds the text.
+    const std::vector<std::string> csvHeader = csvCells(csv.substr(0, csv.find('\n')));
+    const auto nameColumn = static_cast<std::size_t>(
+        std::find(csvHeader.begin(), csvHeader.end(), "name") - csvHeader.begin());
+    ASSERT_LT(nameColumn, csvHeader.size()) << csv;
+    const auto rowHolds
+        = [&](const std::string &all, const std::string &name, const std::string &text) {
+              std::istringstream lines(all);
+              for (std::string line; std::getline(lines, line);) {
+                  const std::vector<std::string> cells = csvCells(line);
+                  const bool named = line.rfind(name + "|", 0) == 0
+                                     || (nameColumn < cells.size() && cells[nameColumn] == name);
+                  if (named && line.find(text) != std::string::npos) {
+                      return true;
+                  }
+              }
+              return false;
+          };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string name = "Lift " + std::to_string(i + 1);
+        const std::string title(table[i].title);
+        SCOPED_TRACE(title);
+        EXPECT_EQ(result["tasks"][i]["outside_conditions"],
+                  nlohmann::json::array({std::string(table[i].key)}));
+        EXPECT_EQ(result["tasks"][i]["notes"], "seen on line " + std::to_string(i + 1));
+        // The text names it in the sub-task's own section, before the next one begins.
+        const auto section = text.out.find("Sub-task " + std::to_string(i + 1) + ": " + name);
+        const auto mark = text.out.find("OUTSIDE THE EQUATION'S CONDITIONS: " + title, section);
+        EXPECT_LT(mark, text.out.find("Sub-task " + std::to_string(i + 2) + ": ", section));
+        EXPECT_TRUE(rowHolds(csv, name, title));
+        EXPECT_TRUE(rowHolds(xlsx.out, name, title));
+        // The report's table of conditions gives each its sub-task, and its sub-task's section
+        // says so beside the notes.
+        EXPECT_NE(pdf.out.find(title + " yes: \"" + name + "\""), std::string::npos);
+        EXPECT_NE(pdf.out.find("Outside the equation's conditions: " + title), std::string::npos);
+        EXPECT_NE(pdf.out.find("Notes. seen on line " + std::to_string(i + 1)), std::string::npos);
+    }
+    EXPECT_NE(text.out.find("Conditions not checked: " +
+                            [&] {
+                                std::string lower = unchecked;
+                                lower.front() = static_cast<char>(std::tolower(lower.front()));
+                                return lower;
+                            }()),
+              std::string::npos)
+        << text.out;
+}

@@ -47,6 +47,11 @@ JobDraft unfinished()
                                 {Field::OriginCoupling, "sticky"},
                                 {Field::DestinationH, "15"},
                                 {Field::SignificantControl, "yes"}}));
+    // The record is kept whatever state the cells are in.
+    draft.tasks[1].notes = "the load shifts\nin its box";
+    draft.tasks[1].conditions[Condition::UnstableLoad] = Answer::Yes;
+    draft.conditions[Condition::HighSpeed] = Answer::No;
+    draft.durationPattern = {{45, 30}, {45, 60}};
     return draft;
 }
 
@@ -141,6 +146,10 @@ TEST(JobDraft, AFinishedDraftIsTheJobItsCellsSay)
     EXPECT_EQ(job.tasks.at(0).origin.coupling, Coupling::Good);
     EXPECT_EQ(job.tasks.at(1).origin.coupling, Coupling::Poor);
     EXPECT_TRUE(job.tasks.at(1).significantControl);
+    EXPECT_EQ(job.tasks.at(1).notes, "the load shifts\nin its box");
+    EXPECT_EQ(job.tasks.at(1).conditions[Condition::UnstableLoad], Answer::Yes);
+    EXPECT_EQ(job.conditions[Condition::HighSpeed], Answer::No);
+    EXPECT_EQ(job.durationPattern.size(), 2U);
     // Written as a job, it reads back as the same job.
     const auto again = readJob(writeJob(job));
     ASSERT_TRUE(std::holds_alternative<Job>(again)) << std::get<FileError>(again).text();

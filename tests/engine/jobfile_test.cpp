@@ -51,6 +51,9 @@ Job everyFeature()
     a.origin = {12.5, 8, 15, Coupling::Poor};
     a.destination = TaskEnd{18, 52.25, 0, Coupling::Fair};
     a.significantControl = true;
+    a.notes = "re-grasped at the shelf\nsee photo";
+    a.conditions[Condition::OneHanded] = Answer::Yes;
+    a.conditions[Condition::HighSpeed] = Answer::No;
     Task b;
     b.name = "Tote";
     b.weight = 0.1;
@@ -58,6 +61,9 @@ Job everyFeature()
     b.origin = {0, 0, 0, Coupling::Good};
     b.distance = 1e-3;
     job.tasks = {a, b};
+    job.conditions[Condition::PoorFloor] = Answer::No;
+    job.conditions[Condition::UnfavourableClimate] = Answer::Yes;
+    job.durationPattern = {{200, 30}, {150, std::nullopt}}; // long: spells over two hours
     return job;
 }
 
@@ -71,7 +77,8 @@ bool sameTask(const Task &a, const Task &b)
            && a.frequency == b.frequency && sameEnd(a.origin, b.origin)
            && a.destination.has_value() == b.destination.has_value()
            && (!a.destination || sameEnd(*a.destination, *b.destination))
-           && a.distance == b.distance && a.significantControl == b.significantControl;
+           && a.distance == b.distance && a.significantControl == b.significantControl
+           && a.notes == b.notes && a.conditions == b.conditions;
 }
 
 TEST(JobFile, WritesWhatItReadsAndReadsWhatItWrites)
@@ -87,6 +94,10 @@ TEST(JobFile, WritesWhatItReadsAndReadsWhatItWrites)
     EXPECT_EQ(back.notes, job.notes);
     EXPECT_EQ(back.duration, job.duration);
     EXPECT_EQ(back.frequencyRule, job.frequencyRule);
+    EXPECT_EQ(back.conditions, job.conditions);
+    ASSERT_EQ(back.durationPattern.size(), 2U);
+    EXPECT_EQ(back.durationPattern[0].recoveryMin, 30);
+    EXPECT_FALSE(back.durationPattern[1].recoveryMin);
     ASSERT_EQ(back.tasks.size(), job.tasks.size());
     for (std::size_t i = 0; i < job.tasks.size(); ++i) {
         EXPECT_TRUE(sameTask(back.tasks[i], job.tasks[i])) << i;
@@ -96,6 +107,11 @@ TEST(JobFile, WritesWhatItReadsAndReadsWhatItWrites)
     const auto json = nlohmann::json::parse(text);
     EXPECT_EQ(json["tasks"][1]["max_weight"], 0.1);
     EXPECT_EQ(json["tasks"][1]["significant_control"], false);
+    // Only what was answered is written: a condition left out is not checked.
+    EXPECT_EQ(json["tasks"][0]["conditions"],
+              nlohmann::json::parse(R"({"one_handed": "yes", "high_speed": "no"})"));
+    EXPECT_FALSE(json["tasks"][1].contains("conditions"));
+    EXPECT_FALSE(json["tasks"][1].contains("notes"));
 }
 
 TEST(JobFile, LeftOutFieldsTakeTheirDefaults)
@@ -191,6 +207,29 @@ TEST(JobFile, EachFaultIsOneErrorNamingItsField)
             "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}})"),
          "tasks[1].name: is required"},
         {withTask("7"), "tasks[1]: must be an object"},
+        {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"},
+            "conditions": {"one_hand": "yes"}})"),
+         "tasks[1] \"Shelf\": conditions.one_hand: is not one of the equation's conditions"},
+        {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"},
+            "conditions": {"one_handed": true}})"),
+         "tasks[1] \"Shelf\": conditions.one_handed: must be \"not checked\", \"no\" or \"yes\""},
+        {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}, "notes": 3})"),
+         "tasks[1] \"Shelf\": notes: must be a text"},
+        {R"({"format": "sarkelo-job", "version": 1, "duration": "short",
+            "conditions": ["one_handed"], "tasks": []})",
+         "conditions: must be an object of conditions, each \"yes\", \"no\" or \"not checked\""},
+        // The shift must give the duration the job holds, and lie within 8 hours.
+        {head + good
+             + R"(], "duration_pattern": {"spells": [{"lifting_min": 90, "recovery_min": 60}]}})",
+         R"(duration: is "short", but the shift in duration_pattern gives "moderate")"},
+        {head + good + R"(], "duration_pattern": {"spells": [{"lifting_min": 500}]}})",
+         "duration_pattern: holds more than 8 hours of lifting, outside the equation: it cannot "
+         "give the duration"},
+        {head + good + R"(], "duration_pattern": {"spells": [{"lifting_min": -5}]}})",
+         "duration_pattern.spells[0].lifting_min: must be more than 0 minutes"},
     };
     for (const Case &c : cases) {
         const auto result = readJob(c.text);
@@ -291,6 +330,9 @@ TEST(JobSchema, AgreesWithTheReader)
         {R"("significant_control": false)", R"("significant_control": true)"},
         {R"("distance": 0.001)", R"("distance": "near")"},
         {R"("date": "2024-02-29")", R"("date": "29.02.2024")"},
+        {R"("one_handed": "yes")", R"("one_handed": "maybe")"},
+        {R"("poor_floor": "no")", R"("slippery": "no")"},
+        {R"("lifting_min": 200.0)", R"("lifting_min": "200")"},
     };
     for (const auto &[from, to] : faults) {
         std::string text = good;

@@ -26,11 +26,14 @@ TEST(Vocabulary, WordsAndNamesReadBackAsWhatWroteThem)
     roundTrip(End::Destination);
     roundTrip(Factor::CM);
 
-    std::set<std::string_view> keys;
+    // A key is unique within its object: the job's, or a sub-task's (measurements and record).
+    std::set<std::string_view> jobKeys;
+    std::set<std::string_view> taskKeys;
     std::set<std::string_view> columns;
     for (int i = 0; i < kFieldCount; ++i) {
         const FieldInfo &field = info(static_cast<Field>(i));
-        EXPECT_TRUE(keys.insert(field.key).second) << field.key;
+        const bool ofJob = i >= kTaskFieldCount && i < kJobFieldEnd;
+        EXPECT_TRUE((ofJob ? jobKeys : taskKeys).insert(field.key).second) << field.key;
         EXPECT_FALSE(field.title.empty()) << field.key;
         if (!field.column.empty()) {
             EXPECT_TRUE(columns.insert(field.column).second) << field.column;

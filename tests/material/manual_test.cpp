@@ -2,6 +2,7 @@
 // so that a changed rule or table cannot leave the manual behind.
 
 #include "assessment.h"
+#include "conditions.h"
 #include "equation.h"
 #include "job.h"
 #include "numbertext.h"
@@ -79,17 +80,24 @@ TEST_F(ManualTest, HasTitlePageContentsAndNumberedPages)
 TEST_F(ManualTest, ContentsPointAtTheirPagesAndNameEveryTab)
 {
     // "3.2 Vertical ....... 7": a heading, numbered or not, then its page number.
-    const QString contents = runTool(QStringLiteral("pdftotext"),
-                                     {QStringLiteral("-layout"),
-                                      QStringLiteral("-f"),
-                                      QStringLiteral("2"),
-                                      QStringLiteral("-l"),
-                                      QStringLiteral("2"),
-                                      kManual,
-                                      QStringLiteral("-")});
     const QRegularExpression entry(
         QStringLiteral("^\\s*((?:\\d+(?:\\.\\d+)?\\s+)?\\S.*?)\\s{2,}(\\d+)\\s*$"),
         QRegularExpression::MultilineOption);
+    const auto layoutText = [](int first, int last) {
+        return runTool(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-layout"),
+                        QStringLiteral("-f"),
+                        QString::number(first),
+                        QStringLiteral("-l"),
+                        QString::number(last),
+                        kManual,
+                        QStringLiteral("-")});
+    };
+    // The contents begin on page 2 and run up to the page of their first entry.
+    const QRegularExpressionMatch first
+        = entry.match(layoutText(2, 2).section(QStringLiteral("Contents"), 1));
+    ASSERT_TRUE(first.hasMatch());
+    const QString contents = layoutText(2, first.captured(2).toInt() - 1);
     QStringList headings;
     for (const QRegularExpressionMatch &match : entry.globalMatch(contents)) {
         const QString heading = match.captured(1).simplified();
@@ -353,5 +361,15 @@ TEST_F(ManualTest, ListsEachOfSarkelosRulesWithItsReason)
     }
     for (const std::string_view source : sarkelo::kSourceNames) {
         expectInManual(std::string(source));
+    }
+}
+
+// The chapter on where the equation does not apply lists the engine's conditions, as the job
+// programs ask them, each with its figures.
+TEST_F(ManualTest, ListsTheConditionsTheJobProgramsAsk)
+{
+    const auto table = sarkelo::job::conditionTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        expectInManual(std::string(table[i].manual) + (i + 1 == table.size() ? "." : ";"));
     }
 }

@@ -3,7 +3,9 @@
 // Typesets the manual into an A4 PDF with Qt's rich-text engine: the HTML's pages are laid out
 // at 96 dpi, the comment <!--contents--> is replaced by a table of contents with the page of
 // every <h1> and <h2>, and each page but the first gets a footer with the document's <title>
-// and the page number. <img src="NAME"> refers to a picture in IMAGES_DIR.
+// and the page number. <img src="NAME"> refers to a picture in IMAGES_DIR. The comment
+// <!--conditions--> becomes the list of conditions under which the equation does not apply,
+// from the engine's one table, so that the manual and the programs name the same ones.
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <conditions.h>
 #include <cstdio>
 
 namespace {
@@ -102,6 +105,22 @@ void layOut(QTextDocument &document, const QString &html, const QString &imagesD
     document.setHtml(html);
 }
 
+// The engine's conditions as the manual's list: clauses ending in ";", the last in ".".
+QString conditionsList()
+{
+    QString list = QStringLiteral("<ul>\n");
+    const auto table = sarkelo::job::conditionTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string_view clause = table[i].manual;
+        list += QStringLiteral("<li>")
+                + QString::fromUtf8(clause.data(), static_cast<qsizetype>(clause.size()))
+                      .toHtmlEscaped()
+                + (i + 1 == table.size() ? QStringLiteral(".") : QStringLiteral(";"))
+                + QStringLiteral("</li>\n");
+    }
+    return list + QStringLiteral("</ul>\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -116,7 +135,8 @@ int main(int argc, char *argv[])
     if (!source.open(QIODevice::ReadOnly)) {
         return fail(QStringLiteral("cannot read %1").arg(args.at(1)));
     }
-    const QString html = QString::fromUtf8(source.readAll());
+    QString html = QString::fromUtf8(source.readAll());
+    html.replace(QStringLiteral("<!--conditions-->"), conditionsList());
     const QString marker = QStringLiteral("<!--contents-->");
     if (!html.contains(marker)) {
         return fail(QStringLiteral("%1 has no %2").arg(args.at(1), marker));

@@ -168,8 +168,12 @@ job::JobDraft engineDraft(const Draft &draft)
     made.analyst = draft.fields.analyst.toStdString();
     made.date = draft.fields.date.toStdString();
     made.notes = draft.fields.notes.toStdString();
+    made.conditions = draft.fields.conditions;
+    made.durationPattern = draft.fields.durationPattern;
     for (const TaskRow &row : draft.rows) {
         job::DraftTask &task = made.tasks.emplace_back();
+        task.notes = row.notes.toStdString();
+        task.conditions = row.conditions;
         for (int column = 0; column < ColumnCount; ++column) {
             task[columnField(column)] = row.cells[static_cast<std::size_t>(column)].toStdString();
         }
@@ -187,8 +191,12 @@ Draft draftFromEngine(const job::JobDraft &draft)
     made.fields.analyst = QString::fromStdString(draft.analyst);
     made.fields.date = QString::fromStdString(draft.date);
     made.fields.notes = QString::fromStdString(draft.notes);
+    made.fields.conditions = draft.conditions;
+    made.fields.durationPattern = draft.durationPattern;
     for (const job::DraftTask &task : draft.tasks) {
         TaskRow &row = made.rows.emplace_back();
+        row.notes = QString::fromStdString(task.notes);
+        row.conditions = task.conditions;
         for (int column = 0; column < ColumnCount; ++column) {
             row.cells[static_cast<std::size_t>(column)]
                 = QString::fromStdString(task[columnField(column)]);
@@ -222,8 +230,12 @@ Draft draftFromJob(const job::Job &job)
     draft.fields.units = job.units;
     draft.fields.duration = job.duration;
     draft.fields.frequencyRule = job.frequencyRule;
+    draft.fields.conditions = job.conditions;
+    draft.fields.durationPattern = job.durationPattern;
     for (const job::Task &task : job.tasks) {
         TaskRow row;
+        row.notes = QString::fromStdString(task.notes);
+        row.conditions = task.conditions;
         auto set = [&row](int column, const QString &text) {
             row.cells[static_cast<std::size_t>(column)] = text;
         };
@@ -300,16 +312,55 @@ Draft convertUnits(const Draft &draft, job::Units to)
     return converted;
 }
 
+namespace {
+
+QJsonObject conditionsToJson(const job::ConditionAnswers &answers)
+{
+    QJsonObject json;
+    for (const job::ConditionInfo &row : job::conditionTable()) {
+        if (answers[row.condition] != job::Answer::NotChecked) {
+            json.insert(fromView(row.key), fromView(job::name(answers[row.condition])));
+        }
+    }
+    return json;
+}
+
+job::ConditionAnswers conditionsFromJson(const QJsonValue &value)
+{
+    job::ConditionAnswers answers;
+    const QJsonObject json = value.toObject();
+    for (const job::ConditionInfo &row : job::conditionTable()) {
+        const auto word
+            = job::wordOf<job::Answer>(json.value(fromView(row.key)).toString().toStdString());
+        answers[row.condition] = word.value_or(job::Answer::NotChecked);
+    }
+    return answers;
+}
+
+} // namespace
+
 QJsonObject draftToJson(const Draft &draft)
 {
     const auto text = fromLatin;
     QJsonArray rows;
+    QJsonArray records;
     for (const TaskRow &row : draft.rows) {
         QJsonArray cells;
         for (const QString &cell : row.cells) {
             cells.append(cell);
         }
         rows.append(cells);
+        records.append(
+            QJsonObject{{QStringLiteral("notes"), row.notes},
+                        {QStringLiteral("conditions"), conditionsToJson(row.conditions)}});
+    }
+    QJsonArray pattern;
+    for (const workpattern::Spell &spell : draft.fields.durationPattern) {
+        QJsonObject item{{QStringLiteral("lifting_min"), spell.liftingMin}};
+        if (spell.recoveryMin) {
+            item.insert(QStringLiteral("recovery_min"), *spell.recoveryMin);
+        }
+        pattern.append(item);
     }
     return QJsonObject{
         {QStringLiteral("title"), draft.fields.title},
@@ -320,6 +371,9 @@ QJsonObject draftToJson(const Draft &draft)
         {QStringLiteral("duration"), text(job::name(draft.fields.duration))},
         {QStringLiteral("frequency_rule"), text(job::name(draft.fields.frequencyRule))},
         {QStringLiteral("rows"), rows},
+        {QStringLiteral("records"), records},
+        {QStringLiteral("conditions"), conditionsToJson(draft.fields.conditions)},
+        {QStringLiteral("duration_pattern"), pattern},
     };
 }
 
@@ -342,6 +396,16 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
     draft.fields.units = *units;
     draft.fields.duration = *duration;
     draft.fields.frequencyRule = *rule;
+    draft.fields.conditions = conditionsFromJson(object.value(QLatin1String("conditions")));
+    for (const auto &value : object.value(QLatin1String("duration_pattern")).toArray()) {
+        const QJsonObject item = value.toObject();
+        workpattern::Spell spell{item.value(QLatin1String("lifting_min")).toDouble(), std::nullopt};
+        if (item.contains(QLatin1String("recovery_min"))) {
+            spell.recoveryMin = item.value(QLatin1String("recovery_min")).toDouble();
+        }
+        draft.fields.durationPattern.push_back(spell);
+    }
+    const QJsonArray records = object.value(QLatin1String("records")).toArray();
     for (const auto &value : object.value(QLatin1String("rows")).toArray()) {
         const QJsonArray cells = value.toArray();
         if (cells.size() != ColumnCount) {
@@ -351,6 +415,10 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
         for (int column = 0; column < ColumnCount; ++column) {
             row.cells[static_cast<std::size_t>(column)] = cells.at(column).toString();
         }
+        // A copy from before the record existed has none: the row keeps an empty one.
+        const QJsonObject record = records.at(draft.rows.size()).toObject();
+        row.notes = record.value(QLatin1String("notes")).toString();
+        row.conditions = conditionsFromJson(record.value(QLatin1String("conditions")));
         draft.rows.push_back(row);
     }
     return draft;

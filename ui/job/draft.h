@@ -38,6 +38,9 @@ enum Column : int {
 struct TaskRow
 {
     std::array<QString, ColumnCount> cells;
+    // The sub-task's record, beside the table: notes and the equation's conditions.
+    QString notes;
+    job::ConditionAnswers conditions;
     friend bool operator==(const TaskRow &, const TaskRow &) = default;
 };
 
@@ -51,6 +54,9 @@ struct JobFields
     job::Units units = job::Units::Metric;
     job::Duration duration = job::Duration::Short;
     job::FrequencyRule frequencyRule = job::FrequencyRule::NextRow;
+    job::ConditionAnswers conditions;
+    // The shift the duration was worked out from by the assistant; empty when chosen by hand.
+    std::vector<workpattern::Spell> durationPattern;
     friend bool operator==(const JobFields &, const JobFields &) = default;
 };
 

@@ -116,6 +116,9 @@ JobFieldsPanel::JobFieldsPanel(JobDocument *document, QWidget *parent)
     connect(m_duration, &QComboBox::activated, this, [this](int index) {
         Draft after = m_document->draft();
         after.fields.duration = static_cast<job::Duration>(m_duration->itemData(index).toInt());
+        if (after.fields.duration != m_document->draft().fields.duration) {
+            after.fields.durationPattern.clear(); // chosen by hand now, not from the shift
+        }
         m_document->edit(after, QStringLiteral("Change duration"));
     });
     connect(m_rule, &QComboBox::activated, this, [this](int index) {

@@ -56,8 +56,9 @@ JobResultsPanel::JobResultsPanel(JobDocument *document, QWidget *parent)
     cliRow->addStretch();
 
     setNames(m_results, QStringLiteral("resultsView"), QStringLiteral("Results"));
-    setNames(
-        m_tabs, QStringLiteral("resultTabs"), QStringLiteral("Results, chart and what to change"));
+    setNames(m_tabs,
+             QStringLiteral("resultTabs"),
+             QStringLiteral("Results, chart, what to change and record"));
     m_tabs->addTab(m_results, QStringLiteral("&Results"));
     setNames(m_chart, QStringLiteral("jobChart"), QStringLiteral("Chart of the lifting indices"));
     m_chart->viewport()->setAccessibleName(m_chart->accessibleName());
@@ -122,6 +123,11 @@ void JobResultsPanel::refreshChart()
         m_chart->display(m_document->draft(), m_document->evaluation());
         m_chartStale = false;
     }
+}
+
+void JobResultsPanel::addPage(QWidget *page, const QString &title)
+{
+    m_tabs->addTab(page, title);
 }
 
 } // namespace sarkelo::jobwin

@@ -27,6 +27,8 @@ public:
     WhatIfPanel *whatIf() { return m_whatIf; }
     // Shows the document's evaluation as it stands.
     void refresh();
+    // A further tab, after what to change.
+    void addPage(QWidget *page, const QString &title);
 
 private:
     void refreshChart();

@@ -9,6 +9,7 @@
 #include "modcommon.h"
 #include "prompts.h"
 #include "recentfiles.h"
+#include "recordpanel.h"
 #include "recovery.h"
 #include "tasktablemodel.h"
 #include "tasktableview.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -72,6 +74,16 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_fields = new JobFieldsPanel(m_document);
     m_results = new JobResultsPanel(m_document);
+    // The current sub-task's record in a tab of its own, so that the table keeps the window's
+    // width for its columns; scrolled when the window is short.
+    m_record = new RecordPanel(m_document);
+    auto *recordScroll = new QScrollArea;
+    recordScroll->setObjectName(QStringLiteral("recordScroll"));
+    recordScroll->setAccessibleName(QStringLiteral("Record"));
+    recordScroll->setWidget(m_record);
+    recordScroll->setWidgetResizable(true);
+    recordScroll->setFrameShape(QFrame::NoFrame);
+    m_results->addPage(recordScroll, QStringLiteral("A&pplicability and Notes"));
 
     auto *top = new QWidget;
     auto *topLayout = new QVBoxLayout(top);
@@ -135,6 +147,8 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
         const QModelIndex current = m_table->currentIndex();
         m_results->whatIf()->setRow(
             current.isValid() && !m_model->isNewRow(current.row()) ? current.row() : -1);
+        m_record->setRow(current.isValid() && !m_model->isNewRow(current.row()) ? current.row()
+                                                                                : -1);
     });
 
     refresh();

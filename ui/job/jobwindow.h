@@ -20,6 +20,7 @@ namespace sarkelo::jobwin {
 class JobChart;
 class JobFieldsPanel;
 class JobResultsPanel;
+class RecordPanel;
 class RecentFiles;
 class Recovery;
 class TaskTableModel;
@@ -47,6 +48,7 @@ public:
     TaskTableModel *model() { return m_model; }
     Recovery *recovery() { return m_recovery; }
     WhatIfPanel *whatIf();
+    RecordPanel *record() { return m_record; }
     JobChart *chart();
 
     // Opens a job file in this window, asking first about unsaved changes. A file that cannot
@@ -98,6 +100,7 @@ private:
     TaskTableView *m_table = nullptr;
     JobFieldsPanel *m_fields = nullptr;
     JobResultsPanel *m_results = nullptr;
+    RecordPanel *m_record = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_disk = nullptr; // says when the file changed on disk
     JobActions m_actions;

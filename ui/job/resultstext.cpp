@@ -104,6 +104,30 @@ QStringList redesignLines(const job::TaskResult &result, job::Units units)
     return lines;
 }
 
+QString recordHtml(const job::Job &job)
+{
+    QString html;
+    const job::ConditionFindings findings = job::findConditions(job);
+    if (!findings.inside()) {
+        html += QStringLiteral("<table cellpadding=\"4\"><tr>%1</tr></table>")
+                    .arg(bandCell(QString::fromStdString(job::outsideText(job, findings)),
+                                  bandColour(job::Band5::VeryHigh)));
+    }
+    if (!findings.allChecked()) {
+        html += QStringLiteral("<p>%1</p>")
+                    .arg(QString::fromStdString(job::notCheckedText(findings)).toHtmlEscaped());
+    }
+    if (!job.durationPattern.empty()) {
+        html += QStringLiteral("<p><b>Duration worked out from the shift.</b>");
+        for (const std::string &sentence :
+             workpattern::reasoning(workpattern::categorize(job.durationPattern))) {
+            html += u' ' + QString::fromStdString(sentence).toHtmlEscaped();
+        }
+        html += QStringLiteral("</p>");
+    }
+    return html;
+}
+
 QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
 {
     const job::Units units = draft.fields.units;
@@ -161,6 +185,7 @@ QString resultsHtml(const Draft &draft, const Evaluation &evaluation)
         }
         html += QStringLiteral("<tr><td>Order</td><td>%1</td></tr></table>")
                     .arg(order.join(QStringLiteral(" → ")));
+        html += recordHtml(job);
     }
 
     html += QStringLiteral("<h3>Multipliers at each end</h3>"

@@ -28,6 +28,10 @@ QStringList issueLines(const Draft &draft, const std::vector<Issue> &issues);
 // The whole results page: the CLI, per sub-task both ends and the indices, rules and warnings.
 QString resultsHtml(const Draft &draft, const Evaluation &evaluation);
 
+// The job's record beside its results: the conditions under which the equation does not apply
+// that are present, those not checked, and the duration's reasoning when it was worked out.
+QString recordHtml(const job::Job &job);
+
 // The redesign targets of one evaluated sub-task, one line each.
 QStringList redesignLines(const job::TaskResult &result, job::Units units);
 
