@@ -172,7 +172,7 @@ int AssessCommand::run(const Streams &streams)
                                                           : output::Paper::A4;
         const std::string pdf = output::reportPdf(job, result, paper, m_target);
         report = std::make_unique<output::AtomicOutput>(m_report);
-        output::writeAll(report->file(), pdf);
+        report->write(pdf);
     }
 
     std::unique_ptr<output::AtomicOutput> file;
@@ -192,7 +192,7 @@ int AssessCommand::run(const Streams &streams)
         printed = printedAs(format, job, result, m_decimal == "comma", m_target);
         if (!m_output.empty()) {
             file = std::make_unique<output::AtomicOutput>(m_output);
-            output::writeAll(file->file(), printed);
+            file->write(printed);
             printed.clear();
         }
     }

@@ -151,7 +151,7 @@ int DurationCommand::run(const Streams &streams)
         print(streams, text);
     } else {
         output::AtomicOutput file(m_output);
-        output::writeAll(file.file(), text);
+        file.write(text);
         file.commit();
     }
     return kExitOk;

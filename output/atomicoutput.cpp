@@ -250,6 +250,13 @@ void AtomicOutput::fail(int error, const std::string &what) const
     throw std::system_error(error, std::generic_category(), what);
 }
 
+void AtomicOutput::write(std::string_view text)
+{
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), m_file) != text.size()) {
+        fail(m_sink->error != 0 ? m_sink->error : EIO, "cannot write " + m_target);
+    }
+}
+
 void AtomicOutput::commit()
 {
     const std::string what = "cannot write " + m_target;

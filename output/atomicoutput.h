@@ -31,6 +31,8 @@ public:
 
     // Every write through it is checked: the first failure is kept and reported by commit().
     std::FILE *file() { return m_file; }
+    // Writes the whole text; a failure throws std::system_error naming the target.
+    void write(std::string_view text);
     // For writers that open the file themselves by name (the spreadsheet and the PDF).
     const std::string &temporaryPath() const { return m_inPlace ? m_path : m_temporary; }
     // The file that commit() replaces: the target, or the file a symbolic link points to.

@@ -870,7 +870,7 @@ void writeReport(const std::string &path,
                  double cliTarget)
 {
     AtomicOutput output(path);
-    writeAll(output.file(), reportPdf(job, result, paper, cliTarget));
+    output.write(reportPdf(job, result, paper, cliTarget));
     output.commit();
 }
 

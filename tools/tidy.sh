@@ -6,7 +6,8 @@
 #                              include it
 #   tools/tidy.sh --since REV  the sources that changed since REV, with every header they read
 #                              (from the build's own dependency records), and a rotating quarter
-#                              of the rest; everything when the checks or the build changed
+#                              of the rest; everything when the checks or the top-level build
+#                              changed, a folder's every file when its CMakeLists.txt did
 # Fails when clang-tidy warns anywhere in the project's own code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,8 +46,16 @@ changed_sources() {
     list=$(mktemp)
     { git diff --name-only "$since" -- && git ls-files --others --exclude-standard; } \
         | sort -u >"$list"
-    # A change to the checks, to this script or to how the build compiles can change any finding.
-    if grep -qE '^(\.clang-tidy|tools/tidy\.sh|CMakeLists\.txt|.*/CMakeLists\.txt|cmake/.*)$' "$list"; then
+    # A folder's CMakeLists.txt sets how its targets compile, and what it exports reaches the
+    # sources that read its headers: count every file of that folder as changed.
+    local folder
+    for folder in $(sed -nE 's|^(.+)/CMakeLists\.txt$|\1|p' "$list"); do
+        git ls-files -- "$folder" >>"$list"
+    done
+    sort -u -o "$list" "$list"
+    # A change to the checks, to this script or to how the whole build compiles can change any
+    # finding.
+    if grep -qE '^(\.clang-tidy|tools/tidy\.sh|CMakeLists\.txt|cmake/.*)$' "$list"; then
         printf '%s\n' "${known[@]}"
     else
         # `ninja -t deps` lists each object with the files it read, its source first; paths are

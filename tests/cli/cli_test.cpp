@@ -316,7 +316,14 @@ TEST_F(CliTest, ReportOnAFullDeviceOrDiskFailsAndKeepsTheEarlierFile)
     Result r = run("assess job.sarkelo-job --format json --report /dev/full");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "") << "nothing printed when the report failed";
-    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "sarkelo-cli: cannot write /dev/full: No space left on device\n");
+    // Every output named by -o says which file failed, whatever its format.
+    for (const char *format : {"text", "json", "csv", "xlsx"}) {
+        r = run(std::string("assess job.sarkelo-job -o /dev/full -f ") + format);
+        EXPECT_EQ(r.status, 2) << format;
+        EXPECT_EQ(r.err, "sarkelo-cli: cannot write /dev/full: No space left on device\n")
+            << format;
+    }
 
     // A file system of 64 KiB, nearly full, where mounting one is allowed (root, as CI runs).
     const fs::path small = m_dir / "small";
@@ -334,7 +341,7 @@ TEST_F(CliTest, ReportOnAFullDeviceOrDiskFailsAndKeepsTheEarlierFile)
     }
     shell("umount small");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "sarkelo-cli: cannot write small/r.pdf: No space left on device\n");
     EXPECT_EQ(left, "an earlier report");
     EXPECT_EQ(files, 2) << "no temporary file is left behind";
 }

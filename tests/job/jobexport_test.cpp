@@ -32,7 +32,7 @@ TEST(JobExport, EveryFormatOnAFullDeviceIsAnError)
     const QString full = dir.filePath(QStringLiteral("full"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), full));
     for (const ExportFormat format : {ExportFormat::Pdf, ExportFormat::Csv, ExportFormat::Xlsx}) {
-        const QString error = exportJob(format, full, job, result);
+        const QString error = exportJob(format, full, job, result, 1.0);
         EXPECT_TRUE(error.contains(QStringLiteral("No space left on device")))
             << static_cast<int>(format) << ": " << error.toStdString();
     }
@@ -45,7 +45,7 @@ TEST(JobExport, PdfIsWrittenWhole)
     QTemporaryDir dir;
     const job::Job job = smallJob();
     const QString path = dir.filePath(QStringLiteral("r.pdf"));
-    EXPECT_EQ(exportJob(ExportFormat::Pdf, path, job, job::evaluate(job)), QString());
+    EXPECT_EQ(exportJob(ExportFormat::Pdf, path, job, job::evaluate(job), 1.0), QString());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

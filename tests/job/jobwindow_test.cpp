@@ -939,6 +939,20 @@ TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)
     EXPECT_TRUE(exported.contains(QStringLiteral("Floor")));
     EXPECT_EQ(exported, pdfText(reference));
 
+    // The CLI target chosen under What to Change is the exported report's too.
+    auto *target = window->findChild<QComboBox *>(QStringLiteral("cboCliTarget"));
+    ASSERT_NE(target, nullptr);
+    target->setCurrentIndex(target->count() - 1);
+    const double chosen = target->currentData().toDouble();
+    ASSERT_GT(chosen, 1.0);
+    prompts.savePath = dir.filePath(QStringLiteral("aimed"));
+    ASSERT_TRUE(window->exportTo(ExportFormat::Pdf));
+    const QString aimed = dir.filePath(QStringLiteral("aimed-reference.pdf"));
+    output::writeReport(aimed.toStdString(), referenceJob(), result, output::Paper::A4, chosen);
+    EXPECT_EQ(pdfText(dir.filePath(QStringLiteral("aimed.pdf"))), pdfText(aimed));
+    EXPECT_NE(pdfText(aimed), pdfText(reference)) << "the target shows in the report";
+    target->setCurrentIndex(0);
+
     prompts.savePath = dir.filePath(QStringLiteral("results.csv"));
     ASSERT_TRUE(window->exportTo(ExportFormat::Csv));
     QFile csv(prompts.savePath);

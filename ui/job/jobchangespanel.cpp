@@ -39,7 +39,10 @@ JobChangesPanel::JobChangesPanel(JobDocument *document, QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(m_changes, 1);
 
-    connect(m_target, &QComboBox::currentIndexChanged, this, &JobChangesPanel::refresh);
+    connect(m_target, &QComboBox::currentIndexChanged, this, [this] {
+        m_document->setCliTarget(target());
+        refresh();
+    });
     connect(m_document, &JobDocument::changed, this, [this] {
         if (isVisible()) {
             refresh();

@@ -91,6 +91,10 @@ public:
     // A restored recovery copy: unsaved by nature, whatever history it had.
     void markUnsaved();
     bool isModified() const { return !m_undo.isClean() || m_forcedUnsaved; }
+    // The CLI that the job's changes aim at, as chosen in the window: a way of looking at the
+    // job, so neither a step to undo nor part of the file; exports and prints use it too.
+    double cliTarget() const { return m_cliTarget; }
+    void setCliTarget(double target) { m_cliTarget = target; }
 
 Q_SIGNALS:
     // The draft is about to change from `oldRows` to `newRows` sub-tasks, and has changed.
@@ -113,6 +117,7 @@ private:
     QUndoStack m_undo;
     QString m_path;
     bool m_forcedUnsaved = false;
+    double m_cliTarget = 1.0;
     std::optional<FileStamp> m_stamp;
     DiskState m_reported = DiskState::Unchanged;
     QFileSystemWatcher *m_watcher = nullptr; // made for the first file

@@ -16,22 +16,22 @@ namespace sarkelo::jobwin {
 QString exportJob(ExportFormat format,
                   const QString &path,
                   const job::Job &job,
-                  const job::JobResult &result)
+                  const job::JobResult &result,
+                  double cliTarget)
 {
     try {
         output::AtomicOutput file(path.toStdString());
         switch (format) {
         case ExportFormat::Pdf: {
-            output::writeAll(file.file(),
-                             output::reportPdf(job, result, output::defaultPaper(job.units)));
+            file.write(output::reportPdf(job, result, output::defaultPaper(job.units), cliTarget));
             break;
         }
         case ExportFormat::Xlsx:
             output::writeJobWorkbook(
-                file.temporaryPath(), job, result, 1.0, path.toLocal8Bit().toStdString());
+                file.temporaryPath(), job, result, cliTarget, path.toLocal8Bit().toStdString());
             break;
         case ExportFormat::Csv:
-            output::writeJobCsv(file.file(), job, result);
+            output::writeJobCsv(file.file(), job, result, false, cliTarget);
             break;
         }
         file.commit();
@@ -41,9 +41,12 @@ QString exportJob(ExportFormat format,
     return {};
 }
 
-bool printJob(QPagedPaintDevice &device, const job::Job &job, const job::JobResult &result)
+bool printJob(QPagedPaintDevice &device,
+              const job::Job &job,
+              const job::JobResult &result,
+              double cliTarget)
 {
-    return output::paintReport(device, job, result);
+    return output::paintReport(device, job, result, cliTarget);
 }
 
 } // namespace sarkelo::jobwin

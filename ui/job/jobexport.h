@@ -18,13 +18,18 @@ enum class ExportFormat : unsigned char {
     Xlsx
 };
 
-// Returns an empty text on success, else what went wrong.
+// Returns an empty text on success, else what went wrong. `cliTarget`: the CLI that the job's
+// changes aim at.
 QString exportJob(ExportFormat format,
                   const QString &path,
                   const job::Job &job,
-                  const job::JobResult &result);
+                  const job::JobResult &result,
+                  double cliTarget);
 
 // The report drawn on a printer the user chose (or any paged device), pages as the PDF's.
-bool printJob(QPagedPaintDevice &device, const job::Job &job, const job::JobResult &result);
+bool printJob(QPagedPaintDevice &device,
+              const job::Job &job,
+              const job::JobResult &result,
+              double cliTarget);
 
 } // namespace sarkelo::jobwin

@@ -45,7 +45,8 @@ QString exportResults(QWidget *parent, const JobDocument &document, ExportFormat
         path += suffix;
     }
     const Evaluation &evaluation = document.evaluation();
-    const QString error = exportJob(format, path, *evaluation.compiled.job, *evaluation.job);
+    const QString error
+        = exportJob(format, path, *evaluation.compiled.job, *evaluation.job, document.cliTarget());
     if (!error.isEmpty()) {
         prompts().showError(parent,
                             QStringLiteral("Cannot export"),
@@ -66,7 +67,7 @@ bool printResults(QWidget *parent, const JobDocument &document)
         return false;
     }
     const Evaluation &evaluation = document.evaluation();
-    if (!printJob(printer, *evaluation.compiled.job, *evaluation.job)) {
+    if (!printJob(printer, *evaluation.compiled.job, *evaluation.job, document.cliTarget())) {
         prompts().showError(
             parent,
             QStringLiteral("Cannot print"),
@@ -86,8 +87,10 @@ void previewResults(QWidget *parent, const JobDocument &document)
     // The preview draws the job as it is now, as a copy: the window stays usable behind it.
     const job::Job job = *document.evaluation().compiled.job;
     const job::JobResult result = *document.evaluation().job;
-    prompts().previewPrint(
-        parent, printer, [job, result](QPrinter *target) { printJob(*target, job, result); });
+    const double cliTarget = document.cliTarget();
+    prompts().previewPrint(parent, printer, [job, result, cliTarget](QPrinter *target) {
+        printJob(*target, job, result, cliTarget);
+    });
 }
 
 } // namespace sarkelo::jobwin
