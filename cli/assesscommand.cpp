@@ -84,9 +84,9 @@ public:
         m_app = app.add_subcommand(
             "assess",
             "Evaluate one job file: every sub-task, the CLI, interpretation and redesign.");
-        m_app->add_option("job", m_job, "The job file (.sarkelo-job)")
-            ->required()
-            ->check(CLI::ExistingFile);
+        // The reader names what is wrong with the file (missing, a loop of links, a device);
+        // CLI11's check would call each of them "File does not exist".
+        m_app->add_option("job", m_job, "The job file (.sarkelo-job)")->required();
         m_app
             ->add_option("-f,--format",
                          m_format,

@@ -678,6 +678,8 @@ TEST_F(CliTest, HostileJobFilesAndOutputsAreAnsweredWithinBounds)
     std::ofstream(m_dir / "huge.sarkelo-job").close();
     fs::resize_file(m_dir / "huge.sarkelo-job", (std::uintmax_t{16} << 20) + 1);
     write("earlier.txt", "earlier\n");
+    fs::create_symlink("loop-b.sarkelo-job", m_dir / "loop-a.sarkelo-job");
+    fs::create_symlink("loop-a.sarkelo-job", m_dir / "loop-b.sarkelo-job");
     const std::string cli = "timeout 20 '" SARKELO_CLI "' ";
     const int lines = static_cast<int>(std::count(job.begin(), job.end(), '\n'));
     const struct
@@ -694,6 +696,10 @@ TEST_F(CliTest, HostileJobFilesAndOutputsAreAnsweredWithinBounds)
          "nul.sarkelo-job: line " + std::to_string(lines + 1)
              + ": the file is not valid JSON: a NUL byte (a job file is text)"},
         {"assess job.sarkelo-job -o /dev/full", "cannot write /dev/full: No space left on device"},
+        {"assess loop-a.sarkelo-job -o earlier.txt",
+         "loop-a.sarkelo-job: cannot be read: Too many levels of symbolic links"},
+        {"assess missing.sarkelo-job -o earlier.txt",
+         "missing.sarkelo-job: cannot be read: No such file or directory"},
     };
     for (const auto &c : cases) {
         const Result r = shell(cli + c.arguments);
