@@ -7,12 +7,11 @@
 namespace sarkelo {
 namespace {
 
-// Measured offscreen on the notes field: 32 Ki characters of prose, or a 2 Ki run without a
-// break point, lay out in well under a tenth of a second; 64 Ki of one run takes 2.6 s and
-// 1 Mi of prose 4.5 s.
-constexpr qsizetype kEditableNotesChars = qsizetype{32} * 1024;
-constexpr qsizetype kLongestRun = qsizetype{2} * 1024;
-constexpr qsizetype kShownNotesChars = qsizetype{2} * 1024;
+// The limits are the engine's, which the PDF report shares (printable.h, with the measurements
+// behind them).
+constexpr auto kEditableNotesChars = static_cast<qsizetype>(job::kNotesShownWholeChars);
+constexpr auto kLongestRun = static_cast<qsizetype>(job::kLongestRun);
+constexpr auto kShownNotesChars = static_cast<qsizetype>(job::kShownNotesChars);
 // A field that lays out one paragraph at a time (the calculator's task details) shows any number
 // of them at once; one of 32 Ki characters of prose lays out in a few hundredths of a second.
 constexpr qsizetype kLongestParagraph = qsizetype{32} * 1024;

@@ -7,10 +7,12 @@
 
 #include <QString>
 
+#include <printable.h>
+
 namespace sarkelo {
 
 // Names longer than this (a sentence or two) are cut for display.
-constexpr qsizetype kShownNameChars = 200;
+constexpr auto kShownNameChars = static_cast<qsizetype>(job::kShownNameChars);
 
 // `text` when it has at most `limit` characters, else its start and an ellipsis.
 QString shortened(const QString &text, qsizetype limit = kShownNameChars);

@@ -89,4 +89,69 @@ std::string withC1Escaped(std::string json)
     return json;
 }
 
+namespace {
+
+bool continuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xc0U) == 0x80U;
+}
+
+bool breakPoint(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+} // namespace
+
+std::size_t characterCount(std::string_view utf8)
+{
+    std::size_t count = 0;
+    for (const char byte : utf8) {
+        count += continuationByte(byte) ? 0 : 1;
+    }
+    return count;
+}
+
+std::string shortened(std::string_view utf8, std::size_t limit)
+{
+    if (limit == 0 || characterCount(utf8) <= limit) {
+        return std::string(utf8);
+    }
+    // The start of the character after the first limit - 1, where the ellipsis goes.
+    std::size_t characters = 0;
+    std::size_t cut = 0;
+    for (; cut < utf8.size(); ++cut) {
+        if (!continuationByte(utf8[cut]) && characters++ == limit - 1) {
+            break;
+        }
+    }
+    return std::string(utf8.substr(0, cut)) + "\u2026";
+}
+
+bool notesShownWhole(std::string_view utf8)
+{
+    if (characterCount(utf8) > kNotesShownWholeChars) {
+        return false;
+    }
+    std::size_t run = 0;
+    for (const char byte : utf8) {
+        if (breakPoint(byte)) {
+            run = 0;
+        } else if (!continuationByte(byte) && ++run > kLongestRun) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string shownNotes(std::string_view utf8)
+{
+    if (notesShownWhole(utf8)) {
+        return std::string(utf8);
+    }
+    return shortened(utf8, kShownNotesChars) + "\n(The notes are "
+           + std::to_string(characterCount(utf8))
+           + " characters long, too long to show here: the job file keeps them whole.)";
+}
+
 } // namespace sarkelo::job

@@ -63,6 +63,21 @@ QString indexText(const std::optional<double> &value)
     return QString::fromStdString(figures::shownText(value, figures::Kind::Index));
 }
 
+// The job as the report shows it: names, title and notes cut where laying them out whole would
+// stall the page's layout (printable.h); the figures are the job's own.
+job::Job shownJob(const job::Job &whole)
+{
+    job::Job job = whole;
+    job.title = job::shortened(job.title, job::kShownNameChars);
+    job.analyst = job::shortened(job.analyst, job::kShownNameChars);
+    job.notes = job::shownNotes(job.notes);
+    for (job::Task &task : job.tasks) {
+        task.name = job::shortened(task.name, job::kShownNameChars);
+        task.notes = job::shownNotes(task.notes);
+    }
+    return job;
+}
+
 // A text typed over several lines, its lines kept.
 QString lines(const std::string &text)
 {
@@ -848,7 +863,9 @@ std::string reportPdf(const job::Job &job,
     {
         QPdfWriter writer(&pdf);
         writer.setResolution(600);
-        writer.setTitle(plainText(job.title.empty() ? "Lifting job assessment" : job.title));
+        writer.setTitle(plainText(job.title.empty()
+                                      ? "Lifting job assessment"
+                                      : job::shortened(job.title, job::kShownNameChars)));
         writer.setCreator(QStringLiteral("sarkelo-cli %1").arg(QStringLiteral(SARKELO_VERSION)));
         writer.setPageLayout(
             QPageLayout(QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4),
@@ -875,10 +892,11 @@ void writeReport(const std::string &path,
 }
 
 bool paintReport(QPagedPaintDevice &device,
-                 const job::Job &job,
+                 const job::Job &whole,
                  const job::JobResult &result,
                  double cliTarget)
 {
+    const job::Job job = shownJob(whole);
     // A printer reports its resolution as its logical dots per inch, as the PDF writer does.
     const int resolution = device.logicalDpiY();
     const QRectF page = device.pageLayout().paintRectPixels(resolution);

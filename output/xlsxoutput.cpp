@@ -303,6 +303,10 @@ void XlsxSheetWriter::text(std::uint16_t column, std::string_view value, lxw_for
     } else {
         m_buffer.assign(value);
     }
+    // A longer text is cut to what a cell holds, its end marked; the job keeps it whole.
+    if (m_buffer.size() > job::kCellChars) {
+        m_buffer = job::shortened(m_buffer, job::kCellChars);
+    }
     check(worksheet_write_string(m_sheet, m_row, column, m_buffer.c_str(), format),
           "cannot write the spreadsheet");
 }

@@ -709,6 +709,33 @@ TEST_F(CliTest, HostileJobFilesAndOutputsAreAnsweredWithinBounds)
     }
 }
 
+// Names and notes of any length a job file may hold: the report shows them cut, at once, and
+// says how long the notes are; a spreadsheet cell holds what a cell can; the JSON keeps them.
+TEST_F(CliTest, LongTextsAreShownCutAndKeptWhole)
+{
+    ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
+    auto job = nlohmann::json::parse(read(m_dir / "job.sarkelo-job"));
+    const std::string name = "N" + std::string(5'000'000, 'a');
+    job["tasks"][0]["name"] = name;
+    job["tasks"][0]["notes"] = std::string(1'000'000, 'b');
+    write("long.sarkelo-job", job.dump());
+    const Result r
+        = shell("timeout 120 '" SARKELO_CLI
+                "' assess long.sarkelo-job -f json --report long.pdf -o long.json"
+                " && timeout 120 '" SARKELO_CLI "' assess long.sarkelo-job -o long.xlsx");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Result pdf = shell("pdftotext long.pdf - | tr -d '\n'");
+    EXPECT_NE(pdf.out.find("N" + std::string(198, 'a') + "\u2026"), std::string::npos);
+    EXPECT_NE(pdf.out.find("(The notes are 1000000 characters long"), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(read(m_dir / "long.json"))["tasks"][0]["name"], name);
+    const Result cell = shell("/usr/bin/python3 -c \"import openpyxl\nfor s in "
+                              "openpyxl.load_workbook('long.xlsx'):\n for r in s.iter_rows("
+                              "values_only=True):\n  for v in r:\n   if isinstance(v, str) and "
+                              "v.startswith('Naaa'): print(len(v), v[-1] == '\\u2026')\"");
+    ASSERT_EQ(cell.status, 0) << cell.err;
+    EXPECT_NE(cell.out.find("32767 True"), std::string::npos) << cell.out;
+}
+
 // A job saved unfinished from the window is refused with the cells to finish, and nothing is
 // written.
 TEST_F(CliTest, AssessRefusesADraftNamingTheCellsToFinish)

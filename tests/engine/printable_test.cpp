@@ -55,5 +55,46 @@ TEST(Printable, JsonKeepsItsValueWithC1Escaped)
     EXPECT_EQ(withC1Escaped("\xc2\x85\xc2\x85"), "\\u0085\\u0085");
 }
 
+// Long texts are cut by characters, never inside one, to exactly the limit with the ellipsis.
+TEST(Printable, ShortensByCharactersWithAnEllipsis)
+{
+    const std::string ellipsis = "\xe2\x80\xa6";
+    const std::string umlauts = "\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc"; // four characters, eight bytes
+    const struct
+    {
+        std::string text;
+        std::size_t limit;
+        std::string shown;
+    } cases[] = {
+        {"Shelf", 5, "Shelf"},
+        {"Shelves", 5, "Shel" + ellipsis},
+        {umlauts, 4, umlauts},
+        {umlauts, 3, "\xc3\xbc\xc3\xbc" + ellipsis},
+        {"a" + umlauts, 2, "a" + ellipsis},
+        {"", 1, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(shortened(c.text, c.limit), c.shown) << c.text << " to " << c.limit;
+        EXPECT_LE(characterCount(shortened(c.text, c.limit)), c.limit);
+    }
+}
+
+// Notes are shown whole unless they are too long or hold a run too long to lay out; cut notes
+// say how long the whole is.
+TEST(Printable, ShowsNotesWholeOnlyWhereTheyLayOutAtOnce)
+{
+    const std::string run(kLongestRun, 'x');
+    EXPECT_TRUE(notesShownWhole("kneels at the bottom shelf\nthen turns"));
+    EXPECT_TRUE(notesShownWhole(run + " " + run));
+    EXPECT_FALSE(notesShownWhole(run + "x"));
+    EXPECT_FALSE(notesShownWhole(std::string(kNotesShownWholeChars + 1, ' ')));
+    EXPECT_EQ(shownNotes("as seen"), "as seen");
+    const std::string cut = shownNotes(run + "xyz");
+    EXPECT_EQ(cut.substr(0, kShownNotesChars - 1), run.substr(0, kShownNotesChars - 1));
+    EXPECT_NE(cut.find("(The notes are " + std::to_string(kLongestRun + 3) + " characters long"),
+              std::string::npos)
+        << cut.substr(kShownNotesChars - 1);
+}
+
 } // namespace
 } // namespace sarkelo::job
