@@ -1,6 +1,7 @@
 #include "jobfile.h"
 
 #include "jobdraft.h"
+#include "jobfileread.h"
 #include "printable.h"
 #include "redesign.h"
 
@@ -679,10 +680,8 @@ std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text)
     std::vector<std::set<std::string>> open;
     std::vector<PathStep> path;
     std::string duplicate;
-    // What the parser builds is bounded as it goes: a job nests four levels and holds a few
-    // thousand values, while a file of nothing but "[" or "1," would build millions of nodes.
-    constexpr int kMaxDepth = 64;
-    constexpr std::size_t kMaxValues = 100'000;
+    constexpr int kMaxDepth = kMaxJsonDepth;
+    constexpr std::size_t kMaxValues = kMaxJsonValues;
     std::size_t values = 0;
     const Json::parser_callback_t callback = [&](int depth,
                                                  Json::parse_event_t event,

@@ -14,6 +14,10 @@ namespace sarkelo::job {
 // limit keeps a wrong file (a disk image, a log) from filling memory, and with it whitespace and
 // texts inside a job are bounded too: nothing in a job read from disk is longer than this.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{16} * 1024 * 1024;
+// What the parser builds is bounded as it goes: a job nests four levels and holds a few thousand
+// values, while a file of nothing but "[" or "1," would build millions of nodes.
+inline constexpr int kMaxJsonDepth = 64;
+inline constexpr std::size_t kMaxJsonValues = 100'000;
 
 // Reads the whole of `path` into `bytes`, at most `limit` bytes, checked on the file's real size
 // and again while reading (a file may grow). Returns what went wrong, as words that follow the

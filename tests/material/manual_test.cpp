@@ -5,8 +5,10 @@
 #include "conditions.h"
 #include "equation.h"
 #include "job.h"
+#include "jobfileread.h"
 #include "numbertext.h"
 #include "pdftext.h"
+#include "printable.h"
 #include "qtgtest.h"
 #include "recordinghost.h"
 
@@ -372,4 +374,14 @@ TEST_F(ManualTest, ListsTheConditionsTheJobProgramsAsk)
     for (std::size_t i = 0; i < table.size(); ++i) {
         expectInManual(std::string(table[i].manual) + (i + 1 == table.size() ? "." : ";"));
     }
+}
+
+// The limits the readers hold to are stated as the programs are built with them.
+TEST_F(ManualTest, StatesTheLimitsOfWhatIsRead)
+{
+    expectInManual(std::string("9.4 Limits"));
+    expectInManual(std::to_string(sarkelo::job::kMaxFileBytes >> 20U)
+                   + " MiB, a regular file only");
+    expectInManual(std::to_string(sarkelo::job::kMaxTasks) + ": more is a task list");
+    expectInManual(std::to_string(sarkelo::job::kShownNameChars) + " characters, then an ellipsis");
 }

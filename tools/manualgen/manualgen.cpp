@@ -5,13 +5,16 @@
 // every <h1> and <h2>, and each page but the first gets a footer with the document's <title>
 // and the page number. <img src="NAME"> refers to a picture in IMAGES_DIR. The comment
 // <!--conditions--> becomes the list of conditions under which the equation does not apply,
-// from the engine's one table, so that the manual and the programs name the same ones.
+// from the engine's one table, so that the manual and the programs name the same ones; the
+// comment <!--limits--> becomes the table of the limits the programs hold to, from the constants
+// they are built with.
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -20,6 +23,11 @@
 
 #include <conditions.h>
 #include <cstdio>
+#include <csvreader.h>
+#include <job.h>
+#include <jobfileread.h>
+#include <printable.h>
+#include <utility>
 
 namespace {
 
@@ -121,6 +129,62 @@ QString conditionsList()
     return list + QStringLiteral("</ul>\n");
 }
 
+QString bytesText(std::size_t bytes)
+{
+    return QStringLiteral("%1 MiB").arg(bytes >> 20U);
+}
+
+// The limits that bad or hostile input meets, each with its reason.
+QString limitsTable()
+{
+    using sarkelo::cli::CsvReader;
+    namespace job = sarkelo::job;
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("job file"),
+         bytesText(job::kMaxFileBytes)
+             + QStringLiteral(
+                 ", a regular file only: a wrong file (a disk image, a device, a log) is refused "
+                 "by its size or kind before it is read, and whitespace and texts inside a job "
+                 "are bounded with it")},
+        {QStringLiteral("structure of a job file"),
+         QStringLiteral("%1 levels deep, %2 values: a job nests four levels and holds a few "
+                        "thousand; a file of nothing but brackets would build millions")
+             .arg(job::kMaxJsonDepth)
+             .arg(QLocale(QLocale::English).toString(qulonglong{job::kMaxJsonValues}))},
+        {QStringLiteral("sub-tasks in a job"),
+         QStringLiteral("%1: more is a task list for <code>batch</code>").arg(job::kMaxTasks)},
+        {QStringLiteral("a task list's cell"),
+         bytesText(CsvReader::kMaxField)
+             + QStringLiteral(": a stray quote cannot swallow the rest of the file")},
+        {QStringLiteral("a task list's row"),
+         QStringLiteral("%1 columns and %2, checked as the cells arrive: a row of a million "
+                        "short cells is refused before it fills memory")
+             .arg(CsvReader::kMaxColumns)
+             .arg(bytesText(CsvReader::kMaxRecord))},
+        {QStringLiteral("names and titles shown"),
+         QStringLiteral("%1 characters, then an ellipsis (window and report); the file and the "
+                        "JSON keep them whole")
+             .arg(job::kShownNameChars)},
+        {QStringLiteral("notes shown"),
+         QStringLiteral("whole up to %1 characters with no run of more than %2 without a space; "
+                        "longer notes show their first %3 characters and their length: laying "
+                        "out a longer run would stall the window or the report")
+             .arg(QLocale(QLocale::English).toString(qulonglong{job::kNotesShownWholeChars}))
+             .arg(QLocale(QLocale::English).toString(qulonglong{job::kLongestRun}))
+             .arg(QLocale(QLocale::English).toString(qulonglong{job::kShownNotesChars}))},
+        {QStringLiteral("a spreadsheet cell"),
+         QStringLiteral("%1 characters, the most a cell holds; a longer text ends in an ellipsis")
+             .arg(QLocale(QLocale::English).toString(qulonglong{job::kCellChars}))},
+    };
+    QString table
+        = QStringLiteral("<table class=\"data\" width=\"100%\"><tr><th align=\"left\">What</th>"
+                         "<th align=\"left\">Limit, and why</th></tr>\n");
+    for (const auto &[what, limit] : rows) {
+        table += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n").arg(what, limit);
+    }
+    return table + QStringLiteral("</table>\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,6 +201,7 @@ int main(int argc, char *argv[])
     }
     QString html = QString::fromUtf8(source.readAll());
     html.replace(QStringLiteral("<!--conditions-->"), conditionsList());
+    html.replace(QStringLiteral("<!--limits-->"), limitsTable());
     const QString marker = QStringLiteral("<!--contents-->");
     if (!html.contains(marker)) {
         return fail(QStringLiteral("%1 has no %2").arg(args.at(1), marker));
