@@ -16,33 +16,17 @@ using R = job::ResultColumn;
 
 // The settings a row was evaluated with close its results, so that the output alone tells a lb/in
 // run from a kg/cm one, and which duration a row without its own cell took.
-constexpr std::array<R, 27> kResults = {R::OriginHM,
-                                        R::OriginVM,
-                                        R::OriginDM,
-                                        R::OriginAM,
-                                        R::OriginFM,
-                                        R::OriginCM,
-                                        R::OriginRWL,
-                                        R::OriginLI,
-                                        R::DestinationHM,
-                                        R::DestinationVM,
-                                        R::DestinationDM,
-                                        R::DestinationAM,
-                                        R::DestinationFM,
-                                        R::DestinationCM,
-                                        R::DestinationRWL,
-                                        R::DestinationLI,
-                                        R::Governing,
-                                        R::RWL,
-                                        R::LI,
-                                        R::LimitingFactor,
-                                        R::Band1994,
-                                        R::Band5,
-                                        R::UnitsUsed,
-                                        R::DurationUsed,
-                                        R::FrequencyRuleUsed,
-                                        R::Warnings,
-                                        R::Error};
+constexpr auto kResults = job::withEndColumns(std::array{R::Governing,
+                                                         R::RWL,
+                                                         R::LI,
+                                                         R::LimitingFactor,
+                                                         R::Band1994,
+                                                         R::Band5,
+                                                         R::UnitsUsed,
+                                                         R::DurationUsed,
+                                                         R::FrequencyRuleUsed,
+                                                         R::Warnings,
+                                                         R::Error});
 
 // A column's place among the results.
 constexpr std::size_t at(R column)

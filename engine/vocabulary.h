@@ -269,6 +269,40 @@ enum class ResultColumn : std::uint8_t {
     Error,
     Count
 };
+
+// Each end's multipliers, RWL and LI, as both task tables write them, ahead of their own columns.
+inline constexpr std::array<ResultColumn, 16> kEndColumns = {ResultColumn::OriginHM,
+                                                             ResultColumn::OriginVM,
+                                                             ResultColumn::OriginDM,
+                                                             ResultColumn::OriginAM,
+                                                             ResultColumn::OriginFM,
+                                                             ResultColumn::OriginCM,
+                                                             ResultColumn::OriginRWL,
+                                                             ResultColumn::OriginLI,
+                                                             ResultColumn::DestinationHM,
+                                                             ResultColumn::DestinationVM,
+                                                             ResultColumn::DestinationDM,
+                                                             ResultColumn::DestinationAM,
+                                                             ResultColumn::DestinationFM,
+                                                             ResultColumn::DestinationCM,
+                                                             ResultColumn::DestinationRWL,
+                                                             ResultColumn::DestinationLI};
+
+// The end columns, then a table's own.
+template<std::size_t N>
+constexpr std::array<ResultColumn, kEndColumns.size() + N> withEndColumns(
+    const std::array<ResultColumn, N> &own)
+{
+    std::array<ResultColumn, kEndColumns.size() + N> all{};
+    std::size_t at = 0;
+    for (const ResultColumn column : kEndColumns) {
+        all[at++] = column;
+    }
+    for (const ResultColumn column : own) {
+        all[at++] = column;
+    }
+    return all;
+}
 inline constexpr int kResultColumnCount = static_cast<int>(ResultColumn::Count);
 
 // What a cell of a column holds, and so how a spreadsheet shows it.

@@ -38,7 +38,7 @@ void writeReport(const std::string &path,
 // Draws the same report on any paged device in its own page layout: a printer the user chose,
 // or its preview. False when the device cannot be painted on.
 bool paintReport(QPagedPaintDevice &device,
-                 const job::Job &job,
+                 const job::Job &whole,
                  const job::JobResult &result,
                  double cliTarget = 1.0);
 

@@ -1,6 +1,7 @@
 #include "jobtable.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <conditions.h>
@@ -20,44 +21,28 @@ using R = job::ResultColumn;
 constexpr Field kContext[] = {
     Field::Title, Field::Analyst, Field::Date, Field::Units, Field::Duration, Field::FrequencyRule};
 
-constexpr R kResults[] = {R::OriginHM,
-                          R::OriginVM,
-                          R::OriginDM,
-                          R::OriginAM,
-                          R::OriginFM,
-                          R::OriginCM,
-                          R::OriginRWL,
-                          R::OriginLI,
-                          R::DestinationHM,
-                          R::DestinationVM,
-                          R::DestinationDM,
-                          R::DestinationAM,
-                          R::DestinationFM,
-                          R::DestinationCM,
-                          R::DestinationRWL,
-                          R::DestinationLI,
-                          R::Governing,
-                          R::DistanceUsed,
-                          R::FIRWL,
-                          R::STRWL,
-                          R::FILI,
-                          R::STLI,
-                          R::LI,
-                          R::LimitingFactor,
-                          R::Band1994,
-                          R::Band5,
-                          R::CliPosition,
-                          R::Redesign,
-                          R::Warnings,
-                          R::OutsideConditions,
-                          R::ConditionsNotChecked,
-                          R::Notes,
-                          R::CLI,
-                          R::CliLowerBound,
-                          R::CliReason,
-                          R::CliIncrement,
-                          R::CliWithout,
-                          R::CliChanges};
+constexpr auto kResults = job::withEndColumns(std::array{R::Governing,
+                                                         R::DistanceUsed,
+                                                         R::FIRWL,
+                                                         R::STRWL,
+                                                         R::FILI,
+                                                         R::STLI,
+                                                         R::LI,
+                                                         R::LimitingFactor,
+                                                         R::Band1994,
+                                                         R::Band5,
+                                                         R::CliPosition,
+                                                         R::Redesign,
+                                                         R::Warnings,
+                                                         R::OutsideConditions,
+                                                         R::ConditionsNotChecked,
+                                                         R::Notes,
+                                                         R::CLI,
+                                                         R::CliLowerBound,
+                                                         R::CliReason,
+                                                         R::CliIncrement,
+                                                         R::CliWithout,
+                                                         R::CliChanges});
 
 std::string padded(std::string_view text, std::size_t width, bool right = false)
 {

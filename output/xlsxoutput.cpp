@@ -205,8 +205,8 @@ private:
 
 } // namespace
 
-XlsxWorkbook::XlsxWorkbook(const std::string &path, Memory memory, std::string shownName)
-    : m_shownName(shownName.empty() ? path : std::move(shownName))
+XlsxWorkbook::XlsxWorkbook(const std::string &path, Memory memory, const std::string &shownName)
+    : m_shownName(shownName.empty() ? path : shownName)
 {
     lxw_workbook_options options{};
     options.constant_memory = memory == Memory::Constant ? LXW_TRUE : LXW_FALSE;
@@ -479,11 +479,11 @@ void writeJobWorkbook(const std::string &path,
                       const job::Job &job,
                       const job::JobResult &result,
                       double cliTarget,
-                      std::string shownName)
+                      const std::string &shownName)
 {
     const JobTable table = jobTable(job, result, cliTarget);
     // A job's sheets are small: kept whole, the library sets the filter and widths at the end.
-    XlsxWorkbook workbook(path, XlsxWorkbook::Memory::Whole, std::move(shownName));
+    XlsxWorkbook workbook(path, XlsxWorkbook::Memory::Whole, shownName);
     // Every printed page says which job it belongs to.
     const std::string pageHeader = job.title + (job.date.empty() ? "" : "  " + job.date);
     const auto part = [](const auto &all, std::size_t first, std::size_t last) {

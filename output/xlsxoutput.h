@@ -32,7 +32,7 @@ public:
     // temporary file, or "a temporary file in /tmp" for one bound for a stream.
     explicit XlsxWorkbook(const std::string &path,
                           Memory memory = Memory::Constant,
-                          std::string shownName = {});
+                          const std::string &shownName = {});
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
@@ -101,6 +101,6 @@ void writeJobWorkbook(const std::string &path,
                       const job::Job &job,
                       const job::JobResult &result,
                       double cliTarget = 1.0,
-                      std::string shownName = {});
+                      const std::string &shownName = {});
 
 } // namespace sarkelo::output

@@ -15,7 +15,7 @@ TEST(Printable, EscapesEveryControlCharacterAndNothingElse)
     const std::pair<std::string, std::string> cases[] = {
         {"Shelf to pallet", "Shelf to pallet"},
         {"", ""},
-        {"\x1b[2J\x1b[Hclean", "\\x1b[2J\\x1b[Hclean"},
+        {"\x1b[2J\x1b[Hclean", R"(\x1b[2J\x1b[Hclean)"},
         {"a\rb\nc\td", "a\\rb\\nc\\td"},
         {std::string("nul\0end", 7), "nul\\x00end"},
         {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
