@@ -10,10 +10,12 @@
 
 namespace sarkelo::job {
 
-// The largest job file read. A job of a hundred sub-tasks with long notes is far below it; the
-// limit keeps a wrong file (a disk image, a log) from filling memory, and with it whitespace and
-// texts inside a job are bounded too: nothing in a job read from disk is longer than this.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{16} * 1024 * 1024;
+// The largest job file read. A job of a hundred sub-tasks with long notes is far below it, and so
+// is one whose photos fill all they may (kMaxJobPhotoBytes in photos.h: 64 MiB of images, some
+// 85 MiB as base64); the limit keeps a wrong file (a disk image, a log) from filling memory, and
+// with it whitespace and texts inside a job are bounded too: nothing in a job read from disk is
+// longer than this.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{128} * 1024 * 1024;
 
 // Reads the whole of `path` into `bytes`, at most `limit` bytes, checked on the file's real size
 // and again while reading (a file may grow). Returns what went wrong, as words that follow the

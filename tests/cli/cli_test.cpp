@@ -669,7 +669,7 @@ TEST_F(CliTest, HostileJobFilesAndOutputsAreAnsweredWithinBounds)
     write("nul.sarkelo-job", job + std::string("\0garbage", 8));
     ASSERT_EQ(std::system(("mkfifo '" + (m_dir / "fifo.sarkelo-job").string() + "'").c_str()), 0);
     std::ofstream(m_dir / "huge.sarkelo-job").close();
-    fs::resize_file(m_dir / "huge.sarkelo-job", (std::uintmax_t{16} << 20) + 1);
+    fs::resize_file(m_dir / "huge.sarkelo-job", (std::uintmax_t{128} << 20) + 1);
     write("earlier.txt", "earlier\n");
     const std::string cli = "timeout 20 '" SARKELO_CLI "' ";
     const int lines = static_cast<int>(std::count(job.begin(), job.end(), '\n'));
@@ -682,7 +682,7 @@ TEST_F(CliTest, HostileJobFilesAndOutputsAreAnsweredWithinBounds)
          "fifo.sarkelo-job: is a FIFO (named pipe), not a job file"},
         {"assess /dev/zero -o earlier.txt", "/dev/zero: is a device, not a job file"},
         {"assess huge.sarkelo-job -o earlier.txt",
-         "huge.sarkelo-job: is larger than any job file (16777217 bytes; the limit is 16 MiB)"},
+         "huge.sarkelo-job: is larger than any job file (134217729 bytes; the limit is 128 MiB)"},
         {"assess nul.sarkelo-job -o earlier.txt",
          "nul.sarkelo-job: line " + std::to_string(lines + 1)
              + ": the file is not valid JSON: a NUL byte (a job file is text)"},
