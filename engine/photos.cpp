@@ -89,7 +89,7 @@ Photo readPhoto(const Json &photo, std::size_t index)
     if (data == photo.end() || !data->is_string()) {
         throw Refusal{{at(index, kData), "must be the image as a base64 text"}};
     }
-    const std::string &text = data->get_ref<const std::string &>();
+    const auto &text = data->get_ref<const std::string &>();
     if (const auto problem = base64Problem(text)) {
         throw Refusal{{at(index, kData), *problem}};
     }
@@ -116,7 +116,10 @@ std::variant<std::vector<Photo>, PhotoError> readPhotos(const Json &value)
     return photos;
 }
 
-OrderedJson photosJson(const std::vector<Photo> &photos)
+namespace {
+
+// A photo's fields in the file's order; the image itself, or only its size in bytes.
+OrderedJson photosList(const std::vector<Photo> &photos, bool withImage)
 {
     OrderedJson list = OrderedJson::array();
     for (const Photo &photo : photos) {
@@ -125,25 +128,26 @@ OrderedJson photosJson(const std::vector<Photo> &photos)
         item[kType] = name(photo.type);
         item[kWidth] = photo.width;
         item[kHeight] = photo.height;
-        item[kData] = photo.data ? *photo.data : std::string();
+        if (withImage) {
+            item[kData] = photo.data ? *photo.data : std::string();
+        } else {
+            item[kBytes] = photo.bytes();
+        }
         list.push_back(std::move(item));
     }
     return list;
 }
 
+} // namespace
+
+OrderedJson photosJson(const std::vector<Photo> &photos)
+{
+    return photosList(photos, true);
+}
+
 OrderedJson photoSummaryJson(const std::vector<Photo> &photos)
 {
-    OrderedJson list = OrderedJson::array();
-    for (const Photo &photo : photos) {
-        OrderedJson item;
-        item[kCaption] = photo.caption;
-        item[kType] = name(photo.type);
-        item[kWidth] = photo.width;
-        item[kHeight] = photo.height;
-        item[kBytes] = photo.bytes();
-        list.push_back(std::move(item));
-    }
-    return list;
+    return photosList(photos, false);
 }
 
 std::optional<PhotoError> jobPhotosProblem(std::size_t totalBytes)
@@ -207,7 +211,7 @@ bool operator==(const Photo &a, const Photo &b)
 std::string byteSizeText(std::size_t bytes)
 {
     constexpr double kKilo = 1000.0;
-    const double value = static_cast<double>(bytes);
+    const auto value = static_cast<double>(bytes);
     std::array<char, 32> text{};
     if (value < kKilo * kKilo) {
         // At least 1 kB: a tiny image is not "0 kB".

@@ -82,7 +82,7 @@ PhotoJob &photoJob()
 void OpenJobWithTwentyPhotos(benchmark::State &state)
 {
     PhotoJob &job = photoJob();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         JobDocument document;
         const QString error = document.open(job.path);
         benchmark::DoNotOptimize(error.size());
@@ -97,7 +97,7 @@ void SaveJobWithTwentyPhotos(benchmark::State &state)
     JobDocument document;
     document.open(job.path);
     const QString copy = job.dir.filePath(QStringLiteral("copy.sarkelo-job"));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const QString error = document.saveTo(copy);
         benchmark::DoNotOptimize(error.size());
     }

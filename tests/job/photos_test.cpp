@@ -95,7 +95,7 @@ protected:
 
     QString write(const QString &name, const QImage &image, const char *format, int quality = -1)
     {
-        const QString file = dir.filePath(name);
+        QString file = dir.filePath(name);
         QImageWriter writer(file, format);
         writer.setQuality(quality);
         EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
@@ -104,7 +104,7 @@ protected:
 
     QString writeBytes(const QString &name, const QByteArray &bytes)
     {
-        const QString file = dir.filePath(name);
+        QString file = dir.filePath(name);
         QFile out(file);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
@@ -142,7 +142,7 @@ TEST(PhotoFile, ScalesTurnsUprightAndKeepsTheKind)
               const QImage &image,
               const char *format,
               QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone) {
-              const QString file = dir.filePath(name);
+              QString file = dir.filePath(name);
               QImageWriter writer(file, format);
               writer.setTransformation(turn);
               EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
@@ -355,7 +355,7 @@ TEST(PhotoReport, EveryPhotoIsDrawnOnceWithItsCaption)
                          const QImage &image,
                          const char *format,
                          const char *caption) {
-        const QString file = dir.filePath(name);
+        QString file = dir.filePath(name);
         ASSERT_TRUE(image.save(file, format));
         auto photo = photoFromFile(file);
         ASSERT_TRUE(std::holds_alternative<job::Photo>(photo));

@@ -359,7 +359,7 @@ std::vector<job::Photo> photosFromJson(const QJsonValue &value)
         return {};
     }
     std::vector<job::Photo> photos;
-    for (const QJsonValue &item : value.toArray()) {
+    for (const auto &item : value.toArray()) {
         const QByteArray text = QJsonDocument(QJsonArray{item}).toJson(QJsonDocument::Compact);
         auto read = job::readPhotos(nlohmann::json::parse(text.toStdString(), nullptr, false));
         if (auto *list = std::get_if<std::vector<job::Photo>>(&read)) {

@@ -135,7 +135,7 @@ QIcon PhotosPanel::thumbnail(const job::Photo &photo)
         return found->second;
     }
     const QImage image = output::photoImage(photo);
-    const QIcon icon
+    QIcon icon
         = image.isNull()
               ? style()->standardIcon(QStyle::SP_MessageBoxWarning)
               : QIcon(QPixmap::fromImage(image.scaled(
@@ -244,7 +244,7 @@ void PhotosPanel::addFiles(const QStringList &paths)
             refused.append(QStringLiteral("%1 %2.").arg(name, *why));
             continue;
         }
-        job::Photo &photo = std::get<job::Photo>(made);
+        auto &photo = std::get<job::Photo>(made);
         if (total + photo.bytes() > job::kMaxJobPhotoBytes) {
             refused.append(QStringLiteral("%1 would take the job's photos past the %2 MiB a job "
                                           "may hold.")
