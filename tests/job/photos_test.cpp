@@ -362,48 +362,54 @@ TEST(PhotoReport, EveryPhotoIsDrawnOnceWithItsCaption)
         std::get<job::Photo>(photo).caption = caption;
         job.tasks[task].photos.push_back(std::get<job::Photo>(photo));
     };
-    // Enough to fill pages, landscape and portrait: a photo meets a page's foot somewhere.
+    // Enough to fill pages, landscape and portrait: a photo meets a page's foot somewhere. In the
+    // order they are drawn, each with the caption the report gives it.
+    std::vector<QString> captions;
     for (int i = 0; i < 5; ++i) {
-        add(0,
-            QStringLiteral("l%1.jpg").arg(i),
-            picture(1600, 1200),
-            "jpeg",
-            i == 0 ? "Reach over the bin" : "Shelf, from the left");
+        const QString caption = i == 0 ? QStringLiteral("Reach over the bin")
+                                       : QStringLiteral("Shelf view %1").arg(i);
+        add(0, QStringLiteral("l%1.jpg").arg(i), picture(1600, 1200), "jpeg", qPrintable(caption));
+        captions.push_back(QStringLiteral("Photo %1: %2").arg(i + 1).arg(caption));
     }
     add(1, QStringLiteral("p.png"), picture(600, 800), "png", "Label close up");
+    captions.push_back(QStringLiteral("Photo 1: Label close up"));
     add(1, QStringLiteral("q.jpg"), picture(1200, 1600), "jpeg", "");
+    captions.push_back(QStringLiteral("Photo 2"));
     // A photo whose data is not its picture is named, not drawn.
     job.tasks[1].photos.push_back(job::Photo{
         "Smudged", job::PhotoType::Png, 10, 10, std::make_shared<const std::string>("AAAA")});
-    const std::size_t drawable = 7;
     const job::JobResult result = job::evaluate(job);
+    const auto run = [](const QString &command) {
+        QProcess process;
+        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        process.waitForFinished(60'000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
     for (const output::Paper paper : {output::Paper::A4, output::Paper::Letter}) {
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
         QFile out(pdf);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray::fromStdString(output::reportPdf(job, result, paper)));
         out.close();
-        const auto run = [](const QString &command) {
-            QProcess process;
-            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
-            process.waitForFinished(60'000);
-            return QString::fromUtf8(process.readAllStandardOutput());
-        };
-        // One line per image drawn on a page: a photo cut by a page's edge would be drawn on
-        // two and listed twice.
+        // One line per image drawn on a page, its page first: a photo cut by a page's edge would
+        // be drawn on two and listed twice.
         const QStringList images = run(QStringLiteral("pdfimages -list '%1' | tail -n +3").arg(pdf))
                                        .split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(static_cast<std::size_t>(images.size()), drawable)
+        ASSERT_EQ(static_cast<std::size_t>(images.size()), captions.size())
             << images.join(u'\n').toStdString();
-        const QString text = run(QStringLiteral("pdftotext '%1' - | tr -s ' \\n' '  '").arg(pdf));
-        for (const char *caption : {"Photo 1: Reach over the bin",
-                                    "Photo 5: Shelf, from the left",
-                                    "Photo 1: Label close up",
-                                    "Photo 2 ",
-                                    "Photo 3: Smudged (its image cannot be shown)."}) {
-            EXPECT_TRUE(text.contains(QLatin1String(caption))) << caption << '\n'
-                                                               << text.toStdString();
+        // Each caption on its photo's page, never parted from it.
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            const int page
+                = images[static_cast<qsizetype>(i)].simplified().section(u' ', 0, 0).toInt();
+            const QString text
+                = run(QStringLiteral("pdftotext -f %1 -l %1 '%2' - | tr -s ' \\n' '  '")
+                          .arg(page)
+                          .arg(pdf));
+            EXPECT_TRUE(text.contains(captions[i]))
+                << captions[i].toStdString() << " on page " << page;
         }
+        const QString text = run(QStringLiteral("pdftotext '%1' - | tr -s ' \\n' '  '").arg(pdf));
+        EXPECT_TRUE(text.contains(QLatin1String("Photo 3: Smudged (its image cannot be shown).")));
     }
 }
 
