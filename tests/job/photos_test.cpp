@@ -337,6 +337,15 @@ TEST_F(PhotosTest, CaptionsAndRemovalAreUndoableAndTheRecoveryCopyKeepsThem)
     undo->undo();
     EXPECT_EQ(photos()[0].caption, "a");
 
+    // A photo whose data holds no picture (a file written by hand) is listed and named.
+    Draft smudged = window->document()->draft();
+    smudged.rows[1].photos.push_back(job::Photo{
+        "Smudged", job::PhotoType::Png, 10, 10, std::make_shared<const std::string>("AAAA")});
+    window->document()->edit(smudged, QStringLiteral("test"));
+    ASSERT_EQ(panel->list()->count(), 3);
+    EXPECT_EQ(panel->list()->item(2)->text(),
+              QStringLiteral("Smudged\n10 \u00d7 10 px, 1 kB\nits image cannot be shown"));
+
     // Another sub-task shows its own photos: none.
     window->table()->setCurrentIndex(window->model()->index(0, ColName));
     EXPECT_EQ(panel->list()->count(), 0);

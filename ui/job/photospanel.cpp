@@ -45,9 +45,11 @@ QStringList localFiles(const QMimeData *mime)
     return paths;
 }
 
-QString itemText(const job::Photo &photo)
+// A photo whose data holds no picture is named, and said to be so.
+QString itemText(const job::Photo &photo, bool shown)
 {
-    return QString::fromStdString(photo.caption) + u'\n' + photoSizeText(photo);
+    return QString::fromStdString(photo.caption) + u'\n' + photoSizeText(photo)
+           + (shown ? QString() : QStringLiteral("\nits image cannot be shown"));
 }
 
 std::size_t jobPhotoBytes(const Draft &draft)
@@ -137,7 +139,7 @@ QIcon PhotosPanel::thumbnail(const job::Photo &photo)
     const QImage image = output::photoImage(photo);
     QIcon icon
         = image.isNull()
-              ? style()->standardIcon(QStyle::SP_MessageBoxWarning)
+              ? QIcon()
               : QIcon(QPixmap::fromImage(image.scaled(
                   kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     m_thumbnails.emplace(photo.data, icon);
@@ -167,8 +169,11 @@ void PhotosPanel::refresh()
         const QSignalBlocker quiet(m_list);
         m_list->clear();
         for (const job::Photo &photo : photos) {
-            auto *item = new QListWidgetItem(thumbnail(photo), itemText(photo));
-            item->setToolTip(itemText(photo));
+            const QIcon icon = thumbnail(photo);
+            const QString text = itemText(photo, !icon.isNull());
+            auto *item = new QListWidgetItem(
+                icon.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : icon, text);
+            item->setToolTip(text);
             m_list->addItem(item);
         }
         if (!photos.empty()) {
@@ -177,8 +182,9 @@ void PhotosPanel::refresh()
     } else {
         for (std::size_t i = 0; i < photos.size(); ++i) {
             QListWidgetItem *item = m_list->item(static_cast<int>(i));
-            item->setText(itemText(photos[i]));
-            item->setToolTip(itemText(photos[i]));
+            const QString text = itemText(photos[i], !thumbnail(photos[i]).isNull());
+            item->setText(text);
+            item->setToolTip(text);
         }
     }
     m_shown = photos;

@@ -55,6 +55,7 @@ protected:
 
 private:
     bool hasRow() const;
+    // Null for a photo whose data holds no picture.
     QIcon thumbnail(const job::Photo &photo);
     void showChosen();
     void editCaption(const QString &text);
