@@ -173,6 +173,35 @@ TEST_F(CliTest, ReportIsSearchablePdfOnTheChosenPaper)
     }
 }
 
+// A sub-task's photos reach the report, drawn with their captions, and the JSON, listed
+// without their image.
+TEST_F(CliTest, PhotosAreDrawnInTheReportAndListedInTheJson)
+{
+    ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
+    auto job = nlohmann::json::parse(read(m_dir / "job.sarkelo-job"));
+    // One grey pixel as PNG.
+    job["tasks"][1]["photos"]
+        = nlohmann::json::array({{{"caption", "Pallet from above"},
+                                  {"type", "image/png"},
+                                  {"width", 1},
+                                  {"height", 1},
+                                  {"data",
+                                   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNoAAA"
+                                   "AggCBd81ytgAAAABJRU5ErkJggg=="}}});
+    write("job.sarkelo-job", job.dump());
+    const Result r = run("assess job.sarkelo-job --format json --report report.pdf");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto result = nlohmann::json::parse(r.out);
+    EXPECT_EQ(result["tasks"][1]["photos"],
+              nlohmann::json::parse(R"([{"caption": "Pallet from above", "type": "image/png",
+                  "width": 1, "height": 1, "bytes": 67}])"));
+    EXPECT_FALSE(result["tasks"][0].contains("photos"));
+    const Result images = shell("pdfimages -list report.pdf | tail -n +3 | wc -l");
+    EXPECT_EQ(images.out, "1\n") << shell("pdfimages -list report.pdf").out;
+    EXPECT_NE(shell("pdftotext report.pdf -").out.find("Photo 1: Pallet from above"),
+              std::string::npos);
+}
+
 // A job file of `count` sub-tasks, each a little different, named by `name`.
 std::string reportJob(bool us, int count, const std::string &name)
 {
