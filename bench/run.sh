@@ -96,7 +96,7 @@ echo "   load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 # Google Benchmark programs: the engine's events, the job evaluation, the windows' load and print.
 for program in "$root"/build/bench/engine_bench "$root"/build/bench/job_bench \
-    "$root"/build/bench/windows/window_bench; do
+    "$root"/build/bench/windows/window_bench "$root"/build/bench/windows/photos_bench; do
     echo "== $(basename "$program"), medians of 5 repetitions"
     "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_min_time=0.1 2>/dev/null | grep -E '_median' || true

@@ -10,6 +10,7 @@
 
 #include "conditions.h"
 #include "equation.h"
+#include "photos.h"
 #include "sources.h"
 #include "vocabulary.h"
 #include "workpattern.h"
@@ -55,6 +56,7 @@ struct Task
     // The record: what the analyst saw, and the equation's conditions for this sub-task.
     std::string notes;
     ConditionAnswers conditions;
+    std::vector<Photo> photos;
 };
 
 struct Job

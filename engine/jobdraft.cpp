@@ -279,7 +279,7 @@ DraftTask readDraftTask(const Json &value, std::size_t index)
             endKeys.emplace_back(member(field.field));
         }
     }
-    for (const Field record : {Field::TaskNotes, Field::TaskConditions}) {
+    for (const Field record : {Field::TaskNotes, Field::TaskConditions, Field::TaskPhotos}) {
         taskKeys.emplace_back(info(record).key);
     }
     checkKeys(value, path, taskKeys);
@@ -292,6 +292,13 @@ DraftTask readDraftTask(const Json &value, std::size_t index)
     }
     if (const auto it = value.find(info(Field::TaskConditions).key); it != value.end()) {
         task.conditions = draftConditions(*it, join(path, info(Field::TaskConditions).key));
+    }
+    if (const auto it = value.find(info(Field::TaskPhotos).key); it != value.end()) {
+        auto photos = readPhotos(*it);
+        if (const auto *error = std::get_if<PhotoError>(&photos)) {
+            fail(join(path, error->field), error->message);
+        }
+        task.photos = std::get<std::vector<Photo>>(std::move(photos));
     }
     for (const std::string_view end : {name(End::Origin), name(End::Destination)}) {
         if (const auto it = value.find(end); it != value.end()) {
@@ -393,6 +400,7 @@ DraftCheck checkDraft(const JobDraft &draft)
         if (task) {
             task->notes = draft.tasks[index].notes;
             task->conditions = draft.tasks[index].conditions;
+            task->photos = draft.tasks[index].photos;
             Job alone = jobShell(draft);
             alone.date.clear(); // the date's own problem is the job's, not the row's
             alone.tasks.push_back(*task);
@@ -491,6 +499,9 @@ std::string writeDraft(const JobDraft &draft)
         }
         if (task.conditions.anyAnswered()) {
             cells[info(Field::TaskConditions).key] = answersJson(task.conditions);
+        }
+        if (!task.photos.empty()) {
+            cells[info(Field::TaskPhotos).key] = photosJson(task.photos);
         }
         tasks.push_back(std::move(cells));
     }

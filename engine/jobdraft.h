@@ -32,6 +32,7 @@ struct DraftTask
     // The sub-task's record, kept whatever state its cells are in.
     std::string notes;
     ConditionAnswers conditions;
+    std::vector<Photo> photos;
     std::string &operator[](Field field) { return cells.at(static_cast<std::size_t>(field)); }
     const std::string &operator[](Field field) const
     {

@@ -303,6 +303,13 @@ Task readTask(const Json &value, std::size_t index)
     result.significantControl = task.flag(Field::SignificantControl, false);
     result.notes = task.text(Field::TaskNotes);
     result.conditions = task.conditions(Field::TaskConditions);
+    if (const Json *photos = task.find(member(Field::TaskPhotos))) {
+        auto read = readPhotos(*photos);
+        if (const auto *error = std::get_if<PhotoError>(&read)) {
+            fail(join(path, error->field), error->message, taskName);
+        }
+        result.photos = std::get<std::vector<Photo>>(std::move(read));
+    }
     return result;
 }
 
@@ -374,8 +381,17 @@ Job readDocument(const Json &document)
         fail("tasks", "must hold from 1 to 100 tasks, not " + std::to_string(tasks.size()));
     }
     job.tasks.reserve(tasks.size());
+    std::size_t photoBytes = 0;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         job.tasks.push_back(readTask(tasks[i], i));
+        for (const Photo &photo : job.tasks.back().photos) {
+            photoBytes += photo.bytes();
+        }
+        if (const auto error = jobPhotosProblem(photoBytes)) {
+            fail("tasks[" + std::to_string(i) + "]." + error->field,
+                 error->message,
+                 job.tasks.back().name);
+        }
     }
     return job;
 }
@@ -501,6 +517,9 @@ OrderedJson taskJson(const Task &task)
     }
     if (task.conditions.anyAnswered()) {
         json[member(Field::TaskConditions)] = conditionsJson(task.conditions);
+    }
+    if (!task.photos.empty()) {
+        json[member(Field::TaskPhotos)] = photosJson(task.photos);
     }
     return json;
 }
@@ -891,6 +910,10 @@ std::string resultJson(const Job &job, const JobResult &result, double cliTarget
         json.erase(name(End::Origin));
         json.erase(name(End::Destination));
         json.erase("distance");
+        if (!task.photos.empty()) {
+            // Listed, not carried: the images stay in the job file.
+            json[member(Field::TaskPhotos)] = photoSummaryJson(task.photos);
+        }
         json["distance"] = r.distance;
         json[name(End::Origin)] = endResultJson(task.origin, r.origin);
         json[name(End::Destination)] = r.destination && task.destination

@@ -10,10 +10,12 @@
 
 namespace sarkelo::job {
 
-// The largest job file read. A job of a hundred sub-tasks with long notes is far below it; the
-// limit keeps a wrong file (a disk image, a log) from filling memory, and with it whitespace and
-// texts inside a job are bounded too: nothing in a job read from disk is longer than this.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{16} * 1024 * 1024;
+// The largest job file read. A job of a hundred sub-tasks with long notes is far below it, and so
+// is one whose photos fill all they may (kMaxJobPhotoBytes in photos.h: 64 MiB of images, some
+// 85 MiB as base64); the limit keeps a wrong file (a disk image, a log) from filling memory, and
+// with it whitespace and texts inside a job are bounded too: nothing in a job read from disk is
+// longer than this.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{128} * 1024 * 1024;
 // What the parser builds is bounded as it goes: a job nests four levels and holds a few thousand
 // values, while a file of nothing but "[" or "1," would build millions of nodes.
 inline constexpr int kMaxJsonDepth = 64;

@@ -123,6 +123,7 @@ constexpr std::array<FieldInfo, kFieldCount> kFields{{
      K::Conditions,
      Q::None,
      kNoEnd},
+    {Field::TaskPhotos, "photos", "", "Photos", "Sub-task photos", K::Photos, Q::None, kNoEnd},
 }};
 
 constexpr bool inFieldOrder()

@@ -75,6 +75,7 @@ enum class Field : std::uint8_t {
     // a sub-task's record, kept beside its measurements: none is a task list's column
     TaskNotes,
     TaskConditions,
+    TaskPhotos,
     Count
 };
 inline constexpr int kTaskFieldCount = static_cast<int>(Field::SignificantControl) + 1;
@@ -92,7 +93,8 @@ enum class Kind : std::uint8_t {
     Choice,     // units, duration, frequency rule: one word of a list
     List,       // the sub-tasks
     Conditions, // an answer for each of the equation's conditions (conditions.h)
-    Pattern     // a shift's spells and recoveries (workpattern.h)
+    Pattern,    // a shift's spells and recoveries (workpattern.h)
+    Photos      // a sub-task's photos (photos.h)
 };
 
 enum class Quantity : std::uint8_t {
@@ -118,7 +120,7 @@ struct FieldInfo
 const FieldInfo &info(Field field);
 // The sub-task's fields, in the file's order.
 std::span<const FieldInfo> taskFields();
-// The fields of a sub-task's record (notes, conditions), kept in the file's task object but
+// The fields of a sub-task's record (notes, conditions, photos), kept in the file's task object but
 // not in a task list.
 std::span<const FieldInfo> taskRecordFields();
 // The field a task list's column names, in any letter case; empty for a column of no field.

@@ -3,6 +3,7 @@
 #include "atomicoutput.h"
 #include "bandpalette.h"
 #include "jobtable.h"
+#include "photoimage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextObjectInterface>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +84,30 @@ job::Job shownJob(const job::Job &whole)
 QString lines(const std::string &text)
 {
     return html(text, job::LineBreaks::Kept).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+// Under the sub-task's section, each photo in a paragraph of its own with its caption below:
+// the layout keeps that paragraph on one page (keepTogether). `names` holds each photo's image
+// name (ReportPhotos), empty for one whose image cannot be shown.
+QString photosHtml(const job::Task &task, const std::vector<QString> &names)
+{
+    QString text;
+    for (std::size_t j = 0; j < task.photos.size(); ++j) {
+        const job::Photo &photo = task.photos[j];
+        const QString caption
+            = QStringLiteral("Photo %1%2")
+                  .arg(j + 1)
+                  .arg(photo.caption.empty() ? QString()
+                                             : QStringLiteral(": ") + html(photo.caption));
+        if (names[j].isEmpty()) {
+            text += QStringLiteral("<p class=\"small\">%1 (its image cannot be shown).</p>")
+                        .arg(caption);
+            continue;
+        }
+        text += QStringLiteral("<p><img src=\"%1\"><br><span class=\"small\">%2</span></p>")
+                    .arg(names[j], caption);
+    }
+    return text;
 }
 
 // Where any condition under which the equation does not apply is present, said first and in
@@ -633,7 +659,8 @@ const Source kSources[] = {
 QString closingPart(const job::Job &job,
                     const job::JobResult &result,
                     const GridWriter &tables,
-                    double cliTarget)
+                    double cliTarget,
+                    const std::vector<std::vector<QString>> &photos)
 {
     const job::JobRedesign redesign = job::redesignJob(job, result, cliTarget);
     const bool single = job.tasks.size() == 1;
@@ -688,6 +715,7 @@ QString closingPart(const job::Job &job,
         if (!job.tasks[i].notes.empty()) {
             text += QStringLiteral("<p><b>Notes.</b> %1</p>").arg(lines(job.tasks[i].notes));
         }
+        text += photosHtml(job.tasks[i], photos[i]);
         text += QStringLiteral("<ul>");
         for (const job::RedesignTarget &target : r.redesign) {
             text += QStringLiteral("<li>%1</li>").arg(html(job::describe(target, job.units)));
@@ -758,12 +786,31 @@ void keepTogether(QTextDocument &document, double line)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         cursor.mergeBlockFormat(format);
     };
-    for (int round = 0; round < 8; ++round) {
+    // A few rounds, and one more for each photo, which may need a break of its own.
+    int rounds = 8;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        rounds += ReportPhotos::holdsPhoto(block) ? 1 : 0;
+    }
+    for (int round = 0; round < rounds; ++round) {
         bool moved = false;
         QTextFrame *root = document.rootFrame();
         QTextBlock lastBlock;
         for (auto it = root->begin(); !it.atEnd(); ++it) {
             const QTextBlock block = it.currentBlock();
+            // A photo and its caption on one page, never parted or cut. In reading order with
+            // the headings: a break set for a page that an earlier break changes would leave a
+            // gap.
+            if (block.isValid() && ReportPhotos::holdsPhoto(block)
+                && block.blockFormat().pageBreakPolicy() == QTextFormat::PageBreak_Auto) {
+                const QRectF box = layout->blockBoundingRect(block);
+                const bool atTop = box.top() - (pageOf(box.top()) * height) < line;
+                if (!atTop && pageOf(box.top()) != pageOf(box.bottom() - 1)) {
+                    breakBefore(block);
+                    moved = true;
+                    break;
+                }
+                continue;
+            }
             if (!block.isValid() || block.blockFormat().headingLevel() == 0
                 || block.blockFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
                 continue;
@@ -935,6 +982,18 @@ bool paintReport(QPagedPaintDevice &device,
     }
     document.documentLayout()->registerHandler(ChartObject::kType, chart.get());
 
+    // Two photos of the usual 4:3 fit a page's height with their captions and the text around.
+    auto photos = std::make_unique<ReportPhotos>();
+    const QSizeF photoBox(page.width() * 0.6, (page.height() - footer) * 0.32);
+    std::vector<std::vector<QString>> photoNames;
+    for (const job::Task &task : job.tasks) {
+        std::vector<QString> &names = photoNames.emplace_back();
+        for (const job::Photo &photo : task.photos) {
+            const QImage image = photoImage(photo);
+            names.push_back(image.isNull() ? QString() : photos->add(image, photoBox));
+        }
+    }
+
     QFont cellFont = font;
     cellFont.setPointSizeF(7.5);
     const GridWriter tables(device, cellFont, page.width());
@@ -948,7 +1007,8 @@ bool paintReport(QPagedPaintDevice &device,
     cursor.insertHtml(QStringLiteral("<p class=\"small\">The STLI of each sub-task and the %1 "
                                      "against the five bands' limits (1.0, 1.5, 2.0, 3.0).</p>")
                           .arg(job.tasks.size() == 1 ? QStringLiteral("LI") : QStringLiteral("CLI"))
-                      + closingPart(job, result, tables, cliTarget));
+                      + closingPart(job, result, tables, cliTarget, photoNames));
+    photos->place(document);
     keepTogether(document, QFontMetricsF(cellFont, &device).lineSpacing());
 
     QPainter painter;

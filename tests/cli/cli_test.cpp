@@ -173,6 +173,35 @@ TEST_F(CliTest, ReportIsSearchablePdfOnTheChosenPaper)
     }
 }
 
+// A sub-task's photos reach the report, drawn with their captions, and the JSON, listed
+// without their image.
+TEST_F(CliTest, PhotosAreDrawnInTheReportAndListedInTheJson)
+{
+    ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
+    auto job = nlohmann::json::parse(read(m_dir / "job.sarkelo-job"));
+    // One grey pixel as PNG.
+    job["tasks"][1]["photos"]
+        = nlohmann::json::array({{{"caption", "Pallet from above"},
+                                  {"type", "image/png"},
+                                  {"width", 1},
+                                  {"height", 1},
+                                  {"data",
+                                   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNoAAA"
+                                   "AggCBd81ytgAAAABJRU5ErkJggg=="}}});
+    write("job.sarkelo-job", job.dump());
+    const Result r = run("assess job.sarkelo-job --format json --report report.pdf");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto result = nlohmann::json::parse(r.out);
+    EXPECT_EQ(result["tasks"][1]["photos"],
+              nlohmann::json::parse(R"([{"caption": "Pallet from above", "type": "image/png",
+                  "width": 1, "height": 1, "bytes": 67}])"));
+    EXPECT_FALSE(result["tasks"][0].contains("photos"));
+    const Result images = shell("pdfimages -list report.pdf | tail -n +3 | wc -l");
+    EXPECT_EQ(images.out, "1\n") << shell("pdfimages -list report.pdf").out;
+    EXPECT_NE(shell("pdftotext report.pdf -").out.find("Photo 1: Pallet from above"),
+              std::string::npos);
+}
+
 // A job file of `count` sub-tasks, each a little different, named by `name`.
 std::string reportJob(bool us, int count, const std::string &name)
 {
@@ -677,7 +706,7 @@ TEST_F(CliTest, HostileJobFilesAndOutputsAreAnsweredWithinBounds)
     write("nul.sarkelo-job", job + std::string("\0garbage", 8));
     ASSERT_EQ(std::system(("mkfifo '" + (m_dir / "fifo.sarkelo-job").string() + "'").c_str()), 0);
     std::ofstream(m_dir / "huge.sarkelo-job").close();
-    fs::resize_file(m_dir / "huge.sarkelo-job", (std::uintmax_t{16} << 20) + 1);
+    fs::resize_file(m_dir / "huge.sarkelo-job", (std::uintmax_t{128} << 20) + 1);
     write("earlier.txt", "earlier\n");
     fs::create_symlink("loop-b.sarkelo-job", m_dir / "loop-a.sarkelo-job");
     fs::create_symlink("loop-a.sarkelo-job", m_dir / "loop-b.sarkelo-job");
@@ -692,7 +721,7 @@ TEST_F(CliTest, HostileJobFilesAndOutputsAreAnsweredWithinBounds)
          "fifo.sarkelo-job: is a FIFO (named pipe), not a job file"},
         {"assess /dev/zero -o earlier.txt", "/dev/zero: is a device, not a job file"},
         {"assess huge.sarkelo-job -o earlier.txt",
-         "huge.sarkelo-job: is larger than any job file (16777217 bytes; the limit is 16 MiB)"},
+         "huge.sarkelo-job: is larger than any job file (134217729 bytes; the limit is 128 MiB)"},
         {"assess nul.sarkelo-job -o earlier.txt",
          "nul.sarkelo-job: line " + std::to_string(lines + 1)
              + ": the file is not valid JSON: a NUL byte (a job file is text)"},

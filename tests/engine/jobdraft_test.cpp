@@ -50,6 +50,8 @@ JobDraft unfinished()
     // The record is kept whatever state the cells are in.
     draft.tasks[1].notes = "the load shifts\nin its box";
     draft.tasks[1].conditions[Condition::UnstableLoad] = Answer::Yes;
+    draft.tasks[1].photos
+        = {Photo{"the box", PhotoType::Jpeg, 4, 3, std::make_shared<const std::string>("/9j/")}};
     draft.conditions[Condition::HighSpeed] = Answer::No;
     draft.durationPattern = {{45, 30}, {45, 60}};
     return draft;
@@ -148,6 +150,7 @@ TEST(JobDraft, AFinishedDraftIsTheJobItsCellsSay)
     EXPECT_TRUE(job.tasks.at(1).significantControl);
     EXPECT_EQ(job.tasks.at(1).notes, "the load shifts\nin its box");
     EXPECT_EQ(job.tasks.at(1).conditions[Condition::UnstableLoad], Answer::Yes);
+    EXPECT_EQ(job.tasks.at(1).photos, draft.tasks[1].photos);
     EXPECT_EQ(job.conditions[Condition::HighSpeed], Answer::No);
     EXPECT_EQ(job.durationPattern.size(), 2U);
     // Written as a job, it reads back as the same job.

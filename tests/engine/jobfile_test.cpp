@@ -54,6 +54,13 @@ Job everyFeature()
     a.notes = "re-grasped at the shelf\nsee photo";
     a.conditions[Condition::OneHanded] = Answer::Yes;
     a.conditions[Condition::HighSpeed] = Answer::No;
+    // The engine keeps the image as the file's base64 and never decodes it.
+    a.photos = {Photo{"shelf, \"left\"",
+                      PhotoType::Png,
+                      1600,
+                      1200,
+                      std::make_shared<const std::string>("iVBORw0KGgo=")},
+                Photo{"", PhotoType::Jpeg, 1, 1, std::make_shared<const std::string>("/9j/")}};
     Task b;
     b.name = "Tote";
     b.weight = 0.1;
@@ -78,7 +85,7 @@ bool sameTask(const Task &a, const Task &b)
            && a.destination.has_value() == b.destination.has_value()
            && (!a.destination || sameEnd(*a.destination, *b.destination))
            && a.distance == b.distance && a.significantControl == b.significantControl
-           && a.notes == b.notes && a.conditions == b.conditions;
+           && a.notes == b.notes && a.conditions == b.conditions && a.photos == b.photos;
 }
 
 TEST(JobFile, WritesWhatItReadsAndReadsWhatItWrites)
@@ -112,6 +119,10 @@ TEST(JobFile, WritesWhatItReadsAndReadsWhatItWrites)
               nlohmann::json::parse(R"({"one_handed": "yes", "high_speed": "no"})"));
     EXPECT_FALSE(json["tasks"][1].contains("conditions"));
     EXPECT_FALSE(json["tasks"][1].contains("notes"));
+    EXPECT_FALSE(json["tasks"][1].contains("photos"));
+    EXPECT_EQ(json["tasks"][0]["photos"][0],
+              nlohmann::json::parse(R"({"caption": "shelf, \"left\"", "type": "image/png",
+                  "width": 1600, "height": 1200, "data": "iVBORw0KGgo="})"));
 }
 
 TEST(JobFile, LeftOutFieldsTakeTheirDefaults)
@@ -148,6 +159,18 @@ TEST(JobFile, EachFaultIsOneErrorNamingItsField)
                + R"(", "weight": 1, "frequency": 1, "distance": 0, "origin": {"h": 1, "v": 1, "a": 0, "coupling": "good"}})";
     }
     many += "]}";
+    const auto photo = [](std::string_view type,
+                          const nlohmann::json &width,
+                          const nlohmann::json &height,
+                          std::string data) {
+        return nlohmann::json{{"type", type}, {"width", width}, {"height", height}, {"data", data}}
+            .dump();
+    };
+    const auto withPhotos = [&](const std::string &photos) {
+        return withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20,
+            "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}, "photos": )"
+                        + photos + "}");
+    };
     const std::vector<Case> cases = {
         {"",
          "line 1: the file is not valid JSON: syntax error while parsing value - unexpected end of "
@@ -230,6 +253,34 @@ TEST(JobFile, EachFaultIsOneErrorNamingItsField)
          "give the duration"},
         {head + good + R"(], "duration_pattern": {"spells": [{"lifting_min": -5}]}})",
          "duration_pattern.spells[0].lifting_min: must be more than 0 minutes"},
+        // A photo is named by its task and its place in the task's list.
+        {withPhotos("7"), R"(tasks[1] "Shelf": photos: must be a list of photos)"},
+        {withPhotos(R"([{"type": "image/png", "width": 2, "height": 2, "data": "AAAA"}, 7])"),
+         R"(tasks[1] "Shelf": photos[1]: must be an object with the photo's caption, type, size and data)"},
+        {withPhotos("[" + photo("image/gif", 2, 2, "AAAA") + "]"),
+         R"(tasks[1] "Shelf": photos[0].type: must be "image/jpeg" or "image/png")"},
+        {withPhotos("[" + photo("image/png", 0, 2, "AAAA") + "]"),
+         "tasks[1] \"Shelf\": photos[0].width: must be a whole number of pixels from 1 to 1600"},
+        {withPhotos("[" + photo("image/png", 2, 1601, "AAAA") + "]"),
+         "tasks[1] \"Shelf\": photos[0].height: must be a whole number of pixels from 1 to 1600"},
+        {withPhotos("[" + photo("image/png", 2, 2.5, "AAAA") + "]"),
+         "tasks[1] \"Shelf\": photos[0].height: must be a whole number of pixels from 1 to 1600"},
+        {withPhotos("[" + photo("image/png", 2, 2, "") + "]"),
+         R"(tasks[1] "Shelf": photos[0].data: must hold the image, as base64)"},
+        {withPhotos("[" + photo("image/png", 2, 2, "AAA") + "]"),
+         R"(tasks[1] "Shelf": photos[0].data: is not base64: its length (3) is not a multiple of 4)"},
+        {withPhotos("[" + photo("image/png", 2, 2, "AA\nA") + "]"),
+         "tasks[1] \"Shelf\": photos[0].data: is not base64: character 3 is none of A-Z, a-z, "
+         "0-9, + and /"},
+        {withPhotos("[" + photo("image/png", 2, 2, "A===") + "]"),
+         "tasks[1] \"Shelf\": photos[0].data: is not base64: character 2 is none of A-Z, a-z, "
+         "0-9, + and /"},
+        {withPhotos("[" + photo("image/png", 2, 2, std::string(16 * 1024 * 1024 + 4, 'A')) + "]"),
+         "tasks[1] \"Shelf\": photos[0].data: holds an image of 12582915 bytes, more than the 12 "
+         "MiB a photo may have"},
+        {withPhotos(
+             R"([{"type": "image/png", "width": 2, "height": 2, "data": "AAAA", "exif": 1}])"),
+         R"(tasks[1] "Shelf": photos[0].exif: is not a field of this format)"},
     };
     for (const Case &c : cases) {
         const auto result = readJob(c.text);
@@ -243,6 +294,8 @@ TEST(JobFile, ResultHoldsEveryFigureUnroundedAndNullWhereUndefined)
 {
     Job job = read(readFile(fs::path(SARKELO_JOB_SAMPLES) / "warehouse.sarkelo-job"));
     job.tasks[2].origin.h = 70; // HM 0: the reject bin has no index
+    job.tasks[1].photos = {
+        Photo{"bin", PhotoType::Jpeg, 640, 480, std::make_shared<const std::string>("/9j/4A==")}};
     const JobResult result = evaluate(job);
     const auto json = nlohmann::json::parse(resultJson(job, result));
     const auto &first = json["tasks"][0];
@@ -287,6 +340,11 @@ TEST(JobFile, ResultHoldsEveryFigureUnroundedAndNullWhereUndefined)
               *result.tasks[static_cast<std::size_t>(result.order[0])].stli);
     EXPECT_EQ(json["job"]["redesign"]["target"], 1.0);
     EXPECT_TRUE(json["job"]["redesign"]["changes"].is_array());
+    // Photos are listed, never carried: the images stay in the job file.
+    EXPECT_EQ(json["tasks"][1]["photos"],
+              nlohmann::json::parse(R"([{"caption": "bin", "type": "image/jpeg", "width": 640,
+                  "height": 480, "bytes": 4}])"));
+    EXPECT_FALSE(json["tasks"][0].contains("photos"));
 }
 
 // The schema and the reader agree: every sample and every written job passes both, and each
@@ -333,6 +391,9 @@ TEST(JobSchema, AgreesWithTheReader)
         {R"("one_handed": "yes")", R"("one_handed": "maybe")"},
         {R"("poor_floor": "no")", R"("slippery": "no")"},
         {R"("lifting_min": 200.0)", R"("lifting_min": "200")"},
+        {R"("type": "image/png")", R"("type": "image/gif")"},
+        {R"("data": "iVBORw0KGgo=")", R"("data": "iVBORw0KGgo")"},
+        {R"("width": 1600)", R"("width": 1601)"},
     };
     for (const auto &[from, to] : faults) {
         std::string text = good;

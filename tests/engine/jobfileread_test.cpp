@@ -108,7 +108,9 @@ TEST_F(JobFileReadTest, ReadsOnlyRegularFilesWithinTheLimit)
          kGood.size() - 1,
          "is larger than any job file (" + std::to_string(kGood.size()) + " bytes; the limit is "
              + std::to_string(kGood.size() - 1) + " bytes)"},
-        {huge, kMaxFileBytes, "is larger than any job file (16777217 bytes; the limit is 16 MiB)"},
+        {huge,
+         kMaxFileBytes,
+         "is larger than any job file (134217729 bytes; the limit is 128 MiB)"},
         {fifo, kMaxFileBytes, "is a FIFO (named pipe), not a job file"},
         {socketPath, kMaxFileBytes, "is a socket, not a job file"},
         {"/dev/zero", kMaxFileBytes, "is a device, not a job file"},

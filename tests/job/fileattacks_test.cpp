@@ -177,7 +177,7 @@ TEST_F(FileAttackTest, FilesThatAreNoJobFilesAreRefusedAtOnce)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString huge = m_dir.filePath(QStringLiteral("huge.sarkelo-job"));
     QFile hugeFile(huge);
-    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize((qint64{16} << 20) + 1));
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize((qint64{128} << 20) + 1));
     const struct
     {
         QString path;
@@ -187,8 +187,8 @@ TEST_F(FileAttackTest, FilesThatAreNoJobFilesAreRefusedAtOnce)
         {QStringLiteral("/dev/zero"), QStringLiteral("The file is a device, not a job file.")},
         {QStringLiteral("/dev/urandom"), QStringLiteral("The file is a device, not a job file.")},
         {huge,
-         QStringLiteral("The file is larger than any job file (16777217 bytes; the limit is 16 "
-                        "MiB).")},
+         QStringLiteral("The file is larger than any job file (134217729 bytes; the limit is "
+                        "128 MiB).")},
         {good + QStringLiteral(".missing"),
          QStringLiteral("The file cannot be read: No such file or directory.")},
     };

@@ -44,6 +44,11 @@ public:
     }
     QString openFileName(QWidget *, const QString &) override { return openPath; }
     QString saveFileName(QWidget *, const QString &, const QString &) override { return savePath; }
+    QStringList imageFileNames(QWidget *, const QString &) override
+    {
+        asked.append(QStringLiteral("images"));
+        return imagePaths;
+    }
     // Prints to `printPath` as PDF, as if the user chose a printer that writes files.
     bool choosePrinter(QWidget *, QPrinter &printer) override
     {
@@ -72,6 +77,7 @@ public:
     QString openPath;
     QString savePath;
     QString printPath;
+    QStringList imagePaths;
 };
 
 } // namespace sarkelo::jobwin

@@ -26,6 +26,7 @@
 #include <csvreader.h>
 #include <job.h>
 #include <jobfileread.h>
+#include <photos.h>
 #include <printable.h>
 #include <utility>
 
@@ -153,6 +154,11 @@ QString limitsTable()
              .arg(QLocale(QLocale::English).toString(qulonglong{job::kMaxJsonValues}))},
         {QStringLiteral("sub-tasks in a job"),
          QStringLiteral("%1: more is a task list for <code>batch</code>").arg(job::kMaxTasks)},
+        {QStringLiteral("photos"),
+         QStringLiteral("%1 px on the long side (larger pictures are scaled down), %2 each and "
+                        "%3 for a job: a job of twenty photos stays quick to open and save")
+             .arg(job::kMaxPhotoSide)
+             .arg(bytesText(job::kMaxPhotoBytes), bytesText(job::kMaxJobPhotoBytes))},
         {QStringLiteral("a task list's cell"),
          bytesText(CsvReader::kMaxField)
              + QStringLiteral(": a stray quote cannot swallow the rest of the file")},

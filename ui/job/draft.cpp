@@ -4,9 +4,11 @@
 #include "jobdraft.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace sarkelo::jobwin {
@@ -174,6 +176,7 @@ job::JobDraft engineDraft(const Draft &draft)
         job::DraftTask &task = made.tasks.emplace_back();
         task.notes = row.notes.toStdString();
         task.conditions = row.conditions;
+        task.photos = row.photos;
         for (int column = 0; column < ColumnCount; ++column) {
             task[columnField(column)] = row.cells[static_cast<std::size_t>(column)].toStdString();
         }
@@ -197,6 +200,7 @@ Draft draftFromEngine(const job::JobDraft &draft)
         TaskRow &row = made.rows.emplace_back();
         row.notes = QString::fromStdString(task.notes);
         row.conditions = task.conditions;
+        row.photos = task.photos;
         for (int column = 0; column < ColumnCount; ++column) {
             row.cells[static_cast<std::size_t>(column)]
                 = QString::fromStdString(task[columnField(column)]);
@@ -236,6 +240,7 @@ Draft draftFromJob(const job::Job &job)
         TaskRow row;
         row.notes = QString::fromStdString(task.notes);
         row.conditions = task.conditions;
+        row.photos = task.photos;
         auto set = [&row](int column, const QString &text) {
             row.cells[static_cast<std::size_t>(column)] = text;
         };
@@ -337,6 +342,33 @@ job::ConditionAnswers conditionsFromJson(const QJsonValue &value)
     return answers;
 }
 
+// The photos as the job file holds them: the copy is read back by the job file's own reader.
+QJsonArray photosToJson(const std::vector<job::Photo> &photos)
+{
+    if (photos.empty()) {
+        return {};
+    }
+    return QJsonDocument::fromJson(QByteArray::fromStdString(job::photosJson(photos).dump()))
+        .array();
+}
+
+// A photo of the copy that does not read is left out: the rest of the copy is still restored.
+std::vector<job::Photo> photosFromJson(const QJsonValue &value)
+{
+    if (!value.isArray()) {
+        return {};
+    }
+    std::vector<job::Photo> photos;
+    for (const auto &item : value.toArray()) {
+        const QByteArray text = QJsonDocument(QJsonArray{item}).toJson(QJsonDocument::Compact);
+        auto read = job::readPhotos(nlohmann::json::parse(text.toStdString(), nullptr, false));
+        if (auto *list = std::get_if<std::vector<job::Photo>>(&read)) {
+            photos.insert(photos.end(), list->begin(), list->end());
+        }
+    }
+    return photos;
+}
+
 } // namespace
 
 QJsonObject draftToJson(const Draft &draft)
@@ -350,9 +382,9 @@ QJsonObject draftToJson(const Draft &draft)
             cells.append(cell);
         }
         rows.append(cells);
-        records.append(
-            QJsonObject{{QStringLiteral("notes"), row.notes},
-                        {QStringLiteral("conditions"), conditionsToJson(row.conditions)}});
+        records.append(QJsonObject{{QStringLiteral("notes"), row.notes},
+                                   {QStringLiteral("conditions"), conditionsToJson(row.conditions)},
+                                   {QStringLiteral("photos"), photosToJson(row.photos)}});
     }
     QJsonArray pattern;
     for (const workpattern::Spell &spell : draft.fields.durationPattern) {
@@ -419,6 +451,7 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
         const QJsonObject record = records.at(draft.rows.size()).toObject();
         row.notes = record.value(QLatin1String("notes")).toString();
         row.conditions = conditionsFromJson(record.value(QLatin1String("conditions")));
+        row.photos = photosFromJson(record.value(QLatin1String("photos")));
         draft.rows.push_back(row);
     }
     return draft;

@@ -38,9 +38,10 @@ enum Column : int {
 struct TaskRow
 {
     std::array<QString, ColumnCount> cells;
-    // The sub-task's record, beside the table: notes and the equation's conditions.
+    // The sub-task's record, beside the table: notes, the equation's conditions and photos.
     QString notes;
     job::ConditionAnswers conditions;
+    std::vector<job::Photo> photos; // each image shared by every copy of the draft
     friend bool operator==(const TaskRow &, const TaskRow &) = default;
 };
 

@@ -83,7 +83,7 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     recordScroll->setWidget(m_record);
     recordScroll->setWidgetResizable(true);
     recordScroll->setFrameShape(QFrame::NoFrame);
-    m_results->addPage(recordScroll, QStringLiteral("A&pplicability and Notes"));
+    m_results->addPage(recordScroll, QStringLiteral("A&pplicability, Notes and Photos"));
 
     auto *top = new QWidget;
     auto *topLayout = new QVBoxLayout(top);

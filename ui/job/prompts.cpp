@@ -157,6 +157,15 @@ public:
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), suggestion, filter);
     }
 
+    QStringList imageFileNames(QWidget *parent, const QString &directory) override
+    {
+        return QFileDialog::getOpenFileNames(
+            parent,
+            QStringLiteral("Add Photo"),
+            directory,
+            QStringLiteral("Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG);;All files (*)"));
+    }
+
     bool choosePrinter(QWidget *parent, QPrinter &printer) override
     {
         QPrintDialog dialog(&printer, parent);

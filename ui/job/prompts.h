@@ -52,6 +52,8 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &directory) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &suggestion, const QString &filter)
         = 0;
+    // Image files to add as photos; empty when cancelled.
+    virtual QStringList imageFileNames(QWidget *parent, const QString &directory) = 0;
     // The print dialog: true when the user chose a printer and pressed Print.
     virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
     // The print preview, which calls `paint` for the pages and prints from there if asked.

@@ -2,6 +2,7 @@
 
 #include "durationassistant.h"
 #include "jobdocument.h"
+#include "photospanel.h"
 #include "shorttext.h"
 
 #include <QComboBox>
@@ -38,6 +39,7 @@ RecordPanel::RecordPanel(JobDocument *document, QWidget *parent)
     , m_document(document)
     , m_task(new QLabel)
     , m_notes(new QPlainTextEdit)
+    , m_photos(new PhotosPanel(document))
     , m_summary(new QLabel)
     , m_durationSource(new QLabel)
     , m_durationButton(new QPushButton(QStringLiteral("Duration fro&m the Shift...")))
@@ -98,6 +100,7 @@ RecordPanel::RecordPanel(JobDocument *document, QWidget *parent)
     notesLabel->setBuddy(m_notes);
     layout->addWidget(notesLabel);
     layout->addWidget(m_notes);
+    layout->addWidget(m_photos);
     layout->addLayout(grid);
     layout->addWidget(m_summary);
     layout->addStretch(1);
@@ -147,6 +150,7 @@ void RecordPanel::openDurationAssistant()
 void RecordPanel::setRow(int row)
 {
     m_row = row;
+    m_photos->setRow(row);
     refresh();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The assessment record beside the sub-task table: the current sub-task's notes, and the
+// The assessment record beside the sub-task table: the current sub-task's notes and photos, and the
 // equation's conditions answered for the whole job and for that sub-task (yes, no or not
 // checked). It shows the document's draft and turns each change into an undoable step.
 
@@ -18,6 +18,7 @@ class QPushButton;
 namespace sarkelo::jobwin {
 
 class JobDocument;
+class PhotosPanel;
 
 class RecordPanel final : public QFrame
 {
@@ -36,6 +37,7 @@ public:
     QComboBox *taskAnswer(job::Condition condition) const;
     QPlainTextEdit *notes() const { return m_notes; }
     QPushButton *durationButton() const { return m_durationButton; }
+    PhotosPanel *photos() const { return m_photos; }
 
     // Opens the duration assistant on the job's shift; its category, applied, is one undoable
     // step that also records the shift.
@@ -48,6 +50,7 @@ private:
     int m_row = -1;
     QLabel *m_task;
     QPlainTextEdit *m_notes;
+    PhotosPanel *m_photos;
     QLabel *m_summary;
     QLabel *m_durationSource;
     QPushButton *m_durationButton;
