@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <printable.h>
 #include <unistd.h>
 
@@ -63,6 +65,50 @@ void refuseSameFile(const std::string &target, const std::string &input, const s
         throw CommandError(what + " name the same file, " + target
                            + ": an output never replaces an input or another output");
     }
+}
+
+std::string inMemory(const std::function<void(std::FILE *)> &write)
+{
+    char *data = nullptr;
+    std::size_t size = 0;
+    std::FILE *memory = ::open_memstream(&data, &size);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    try {
+        write(memory);
+    } catch (...) {
+        std::fclose(memory);
+        std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+        throw;
+    }
+    std::fclose(memory);
+    std::string text(data, size);
+    std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+    return text;
+}
+
+std::string scenarioNames(const job::JobFile &file)
+{
+    std::string names;
+    for (const job::Scenario &scenario : file.scenarios) {
+        names += (names.empty() ? "\"" : ", \"") + scenario.name + "\"";
+    }
+    return names;
+}
+
+std::string outputFormat(const Streams &streams,
+                         const std::string &format,
+                         const std::string &output)
+{
+    if (!format.empty()) {
+        return format;
+    }
+    const std::string suffix = suffixOf(output);
+    if (suffix == "json" || suffix == "csv" || suffix == "xlsx") {
+        return suffix;
+    }
+    return !output.empty() || ::isatty(::fileno(streams.out)) != 0 ? "text" : "json";
 }
 
 } // namespace sarkelo::cli

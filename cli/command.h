@@ -6,7 +6,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <scenario.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,6 +54,7 @@ public:
 std::unique_ptr<Command> addAssessCommand(CLI::App &app);
 std::unique_ptr<Command> addBatchCommand(CLI::App &app);
 std::unique_ptr<Command> addCheckCommand(CLI::App &app);
+std::unique_ptr<Command> addCompareCommand(CLI::App &app);
 std::unique_ptr<Command> addDurationCommand(CLI::App &app);
 std::unique_ptr<Command> addNewCommand(CLI::App &app);
 
@@ -94,6 +97,15 @@ void flushOutput(const Streams &streams);
 std::string suffixOf(const std::string &path);
 // Binary output on a terminal is only noise: a pipe or a file takes it.
 void refuseBinaryOnTerminal(const Streams &streams, const std::string &format);
+// What `write` writes to a stream, as text in memory.
+std::string inMemory(const std::function<void(std::FILE *)> &write);
+// A job's scenarios by name, for a message: "\"As found\", \"Lift table\"".
+std::string scenarioNames(const job::JobFile &file);
+// The format of a job's output: the one asked for, else the output file's suffix, else text on
+// a terminal or with -o and JSON for a pipe.
+std::string outputFormat(const Streams &streams,
+                         const std::string &format,
+                         const std::string &output);
 // Refuses an output that would replace an input: `what` names the two in the message.
 void refuseSameFile(const std::string &target, const std::string &input, const std::string &what);
 

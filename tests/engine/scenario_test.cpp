@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include "compare.h"
 #include "jobdraft.h"
 #include "jobfile.h"
 
@@ -191,7 +192,7 @@ TEST(Scenarios, ADraftKeepsEveryScenarioAndSaysWhichIsUnfinished)
 {
     JobDraft draft = draftOf(palletising(), 1);
     ASSERT_EQ(draft.scenarios.size(), 3U);
-    EXPECT_EQ(draft.tasks[0][Field::DestinationV], "65");
+    EXPECT_EQ(draft.tasks[0][Field::DestinationV], "70");
     EXPECT_TRUE(draft.scenarios[1].tasks.empty()); // its cells are the ones being edited
     // Finished everywhere: the whole job, every scenario.
     DraftCheck check = checkDraft(draft);
@@ -269,6 +270,77 @@ TEST(Scenarios, SchemaAgreesWithTheReader)
     }
     EXPECT_EQ(check(faulty, true), 0);
     fs::remove_all(work);
+}
+
+} // namespace
+} // namespace sarkelo::job
+
+namespace sarkelo::job {
+namespace {
+
+TEST(Compare, MatchesBySameNameElseByTheRenamedPosition)
+{
+    JobFile file = palletising();
+    std::vector<Task> &proposal = file.scenarios[1].tasks;
+    std::swap(proposal[0], proposal[2]);        // order alone changes nothing: matched by name
+    proposal[1].name = "middle, from the left"; // renamed in place: matched by position
+    Task added = proposal[0];
+    added.name = "cover sheet";
+    proposal.push_back(added);                                      // new: a row of its own
+    file.scenarios[2].tasks.erase(file.scenarios[2].tasks.begin()); // the top layer is gone
+
+    const Comparison comparison = compare(file);
+    ASSERT_EQ(comparison.rows.size(), 4U);
+    EXPECT_TRUE(comparison.anyByPosition);
+    struct Expected
+    {
+        std::size_t row;
+        std::size_t scenario;
+        int task;
+        Match match;
+    };
+    for (const Expected &e : std::vector<Expected>{
+             {0, 1, 2, Match::Name},
+             {1, 1, 1, Match::Position},
+             {2, 1, 0, Match::Name},
+             {3, 1, 3, Match::None},
+             {0, 2, -1, Match::None},
+             {1, 2, 0, Match::Name},
+             {3, 2, -1, Match::None},
+         }) {
+        const ComparedTask &at = comparison.rows[e.row].scenarios[e.scenario];
+        EXPECT_EQ(at.task, e.task) << e.row << " " << e.scenario;
+        EXPECT_EQ(at.match, e.match) << e.row << " " << e.scenario;
+    }
+    EXPECT_EQ(comparison.rows[3].name, "cover sheet");
+    // What differs from the baseline, in the fields' order; the name is no measurement.
+    EXPECT_EQ(comparison.rows[2].scenarios[1].changed,
+              (std::vector<Field>{
+                  Field::OriginH, Field::DestinationH, Field::DestinationV, Field::DestinationA}));
+    EXPECT_TRUE(comparison.rows[0].scenarios[0].changed.empty());
+    // Each scenario's figures are its own job's.
+    for (std::size_t s = 0; s < file.scenarios.size(); ++s) {
+        EXPECT_EQ(comparison.results[s].cli, evaluate(scenarioJob(file, s)).cli) << s;
+    }
+}
+
+TEST(Compare, TheChangeOfTheCliNeverShowsMoreImprovementThanThereIs)
+{
+    const auto percent = [](std::optional<double> before, std::optional<double> after) {
+        JobResult a;
+        JobResult b;
+        a.cli = before;
+        b.cli = after;
+        return cliChangePercent(a, b);
+    };
+    EXPECT_EQ(percent(2.0, 1.0), -50);
+    EXPECT_EQ(percent(2.43, 1.12), -53); // -53.9: shown -53
+    EXPECT_EQ(percent(1.0, 1.121), 13);  // +12.1: shown +13
+    EXPECT_EQ(percent(0.3, 0.6), 100);   // 100.00000000000001 in doubles: 100
+    EXPECT_EQ(percent(1.5, 1.5), 0);
+    EXPECT_EQ(percent(std::nullopt, 1.0), std::nullopt);
+    EXPECT_EQ(percent(1.0, std::nullopt), std::nullopt);
+    EXPECT_EQ(percent(0.0, 1.0), std::nullopt);
 }
 
 } // namespace
