@@ -162,7 +162,7 @@ int AssessCommand::run(const Streams &streams)
         message(streams, m_job + ": " + error->text());
         return kExitBadInput;
     }
-    job::JobFile &whole = std::get<job::JobFile>(read);
+    auto &whole = std::get<job::JobFile>(read);
     if (!m_scenario.empty()) {
         const int index = job::findScenario(whole, m_scenario);
         if (index < 0) {
@@ -202,50 +202,25 @@ int AssessCommand::run(const Streams &streams)
         output::writeAll(report->file(), pdf);
     }
 
-    std::unique_ptr<output::AtomicOutput> file;
-    std::unique_ptr<output::ScratchFile> scratch; // xlsx bound for stdout
-    std::string printed;
+    ResultOutput out(streams, m_output);
     if (format == "xlsx") {
-        if (m_output.empty()) {
-            refuseBinaryOnTerminal(streams, "xlsx");
-            scratch = std::make_unique<output::ScratchFile>();
+        out.makeWorkbook([&](const std::string &path, const std::string &shownName) {
             if (several) {
-                output::writeScenariosWorkbook(
-                    scratch->path(), whole, results, m_target, scratch->description());
+                output::writeScenariosWorkbook(path, whole, results, m_target, shownName);
             } else {
-                output::writeJobWorkbook(
-                    scratch->path(), job, result, m_target, scratch->description());
+                output::writeJobWorkbook(path, job, result, m_target, shownName);
             }
-        } else {
-            file = std::make_unique<output::AtomicOutput>(m_output);
-            if (several) {
-                output::writeScenariosWorkbook(
-                    file->temporaryPath(), whole, results, m_target, m_output);
-            } else {
-                output::writeJobWorkbook(file->temporaryPath(), job, result, m_target, m_output);
-            }
-        }
+        });
     } else {
-        printed = several
-                      ? scenariosPrintedAs(format, whole, results, m_decimal == "comma", m_target)
-                      : printedAs(format, job, result, m_decimal == "comma", m_target);
-        if (!m_output.empty()) {
-            file = std::make_unique<output::AtomicOutput>(m_output);
-            output::writeAll(file->file(), printed);
-            printed.clear();
-        }
+        out.makeText(
+            several ? scenariosPrintedAs(format, whole, results, m_decimal == "comma", m_target)
+                    : printedAs(format, job, result, m_decimal == "comma", m_target));
     }
 
     if (report) {
         report->commit();
     }
-    if (file) {
-        file->commit();
-    }
-    if (scratch) {
-        scratch->copyTo(streams.out, "to standard output");
-    }
-    print(streams, printed);
+    out.commit();
     return kExitOk;
 }
 

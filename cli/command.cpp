@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include "samefile.h"
+#include "table.h"
 
 #include <cctype>
 #include <cerrno>
@@ -67,6 +68,45 @@ void refuseSameFile(const std::string &target, const std::string &input, const s
     }
 }
 
+ResultOutput::ResultOutput(const Streams &streams, std::string output)
+    : m_streams(streams)
+    , m_output(std::move(output))
+{}
+
+void ResultOutput::makeWorkbook(
+    const std::function<void(const std::string &, const std::string &)> &workbook)
+{
+    if (m_output.empty()) {
+        refuseBinaryOnTerminal(m_streams, "xlsx");
+        m_scratch = std::make_unique<output::ScratchFile>();
+        workbook(m_scratch->path(), m_scratch->description());
+    } else {
+        m_file = std::make_unique<output::AtomicOutput>(m_output);
+        workbook(m_file->temporaryPath(), m_output);
+    }
+}
+
+void ResultOutput::makeText(std::string text)
+{
+    if (m_output.empty()) {
+        m_printed = std::move(text);
+        return;
+    }
+    m_file = std::make_unique<output::AtomicOutput>(m_output);
+    output::writeAll(m_file->file(), text);
+}
+
+void ResultOutput::commit()
+{
+    if (m_file) {
+        m_file->commit();
+    }
+    if (m_scratch) {
+        m_scratch->copyTo(m_streams.out, "to standard output");
+    }
+    print(m_streams, m_printed);
+}
+
 std::string inMemory(const std::function<void(std::FILE *)> &write)
 {
     char *data = nullptr;
@@ -104,7 +144,7 @@ std::string outputFormat(const Streams &streams,
     if (!format.empty()) {
         return format;
     }
-    const std::string suffix = suffixOf(output);
+    std::string suffix = suffixOf(output);
     if (suffix == "json" || suffix == "csv" || suffix == "xlsx") {
         return suffix;
     }

@@ -4,6 +4,9 @@
 // shape of a command, its options bound on the parser and a run once they are parsed. Each
 // command is a file of its own that hands the work to a library; commandline.cpp dispatches.
 
+#include "atomicoutput.h"
+#include "scratchfile.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <functional>
@@ -106,6 +109,28 @@ std::string scenarioNames(const job::JobFile &file);
 std::string outputFormat(const Streams &streams,
                          const std::string &format,
                          const std::string &output);
+// A command's result, made whole before anything is renamed into place or printed, so that a
+// failure anywhere leaves every earlier file and stdout as they were: to the file of -o, renamed
+// into place by commit(), or to standard output (a spreadsheet through a private file).
+class ResultOutput
+{
+public:
+    ResultOutput(const Streams &streams, std::string output);
+    // A spreadsheet written by `workbook` to a path, named in errors as its second argument.
+    void makeWorkbook(
+        const std::function<void(const std::string &, const std::string &)> &workbook);
+    void makeText(std::string text);
+    // Renames the file into place, or writes standard output.
+    void commit();
+
+private:
+    Streams m_streams;
+    std::string m_output;
+    std::unique_ptr<output::AtomicOutput> m_file;
+    std::unique_ptr<output::ScratchFile> m_scratch;
+    std::string m_printed;
+};
+
 // Refuses an output that would replace an input: `what` names the two in the message.
 void refuseSameFile(const std::string &target, const std::string &input, const std::string &what);
 

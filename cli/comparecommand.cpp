@@ -2,10 +2,8 @@
 // the measurements that differ from the baseline, and the change of the CLI, as text, JSON, CSV
 // or a spreadsheet.
 
-#include "atomicoutput.h"
 #include "command.h"
 #include "comparison.h"
-#include "scratchfile.h"
 #include "table.h"
 
 #include <jobfile.h>
@@ -78,43 +76,21 @@ int CompareCommand::run(const Streams &streams)
     const job::Comparison comparison = job::compare(file);
     const std::string format = outputFormat(streams, m_format, m_output);
 
-    // Made whole before anything is renamed into place or printed.
-    std::unique_ptr<output::AtomicOutput> out;
-    std::unique_ptr<output::ScratchFile> scratch;
-    std::string printed;
+    ResultOutput out(streams, m_output);
     if (format == "xlsx") {
-        if (m_output.empty()) {
-            refuseBinaryOnTerminal(streams, "xlsx");
-            scratch = std::make_unique<output::ScratchFile>();
-            output::writeComparisonWorkbook(
-                scratch->path(), file, comparison, scratch->description());
-        } else {
-            out = std::make_unique<output::AtomicOutput>(m_output);
-            output::writeComparisonWorkbook(out->temporaryPath(), file, comparison, m_output);
-        }
+        out.makeWorkbook([&](const std::string &path, const std::string &shownName) {
+            output::writeComparisonWorkbook(path, file, comparison, shownName);
+        });
+    } else if (format == "json") {
+        out.makeText(output::comparisonJson(file, comparison));
+    } else if (format == "csv") {
+        out.makeText(inMemory([&](std::FILE *memory) {
+            output::writeComparisonCsv(memory, file, comparison, m_decimal == "comma");
+        }));
     } else {
-        if (format == "json") {
-            printed = output::comparisonJson(file, comparison);
-        } else if (format == "csv") {
-            printed = inMemory([&](std::FILE *memory) {
-                output::writeComparisonCsv(memory, file, comparison, m_decimal == "comma");
-            });
-        } else {
-            printed = output::comparisonText(file, comparison);
-        }
-        if (!m_output.empty()) {
-            out = std::make_unique<output::AtomicOutput>(m_output);
-            output::writeAll(out->file(), printed);
-            printed.clear();
-        }
+        out.makeText(output::comparisonText(file, comparison));
     }
-    if (out) {
-        out->commit();
-    }
-    if (scratch) {
-        scratch->copyTo(streams.out, "to standard output");
-    }
-    print(streams, printed);
+    out.commit();
     return kExitOk;
 }
 

@@ -244,7 +244,9 @@ ConditionAnswers draftConditions(const Json &value, const std::string &path)
         fail(path, "must be an object of answers");
     }
     ConditionAnswers answers;
-    for (const auto &[key, answer] : value.items()) {
+    for (const auto &item : value.items()) {
+        const std::string &key = item.key();
+        const Json &answer = item.value();
         const auto row = std::find_if(conditionTable().begin(),
                                       conditionTable().end(),
                                       [&](const ConditionInfo &info) { return info.key == key; });
@@ -252,11 +254,11 @@ ConditionAnswers draftConditions(const Json &value, const std::string &path)
             fail(join(path, key), "is not a condition of this format");
         }
         const auto &words = Words<Answer>::list;
-        const auto word = answer.is_string()
-                              ? std::find(words.begin(), words.end(), answer.get<std::string>())
-                              : words.end();
+        const auto *const word
+            = answer.is_string() ? std::find(words.begin(), words.end(), answer.get<std::string>())
+                                 : words.end();
         if (word == words.end()) {
-            fail(join(path, key), "must be \"yes\", \"no\" or \"not checked\"");
+            fail(join(path, key), R"(must be "yes", "no" or "not checked")");
         }
         answers[row->condition] = static_cast<Answer>(word - words.begin());
     }
@@ -337,11 +339,8 @@ DraftScenario readDraftScenario(const Json &value, std::size_t index)
     const std::string path = "scenarios[" + std::to_string(index) + "]";
     try {
         std::vector<std::string> keys;
-        for (const ScenarioField field : {ScenarioField::Name,
-                                          ScenarioField::Kind,
-                                          ScenarioField::Date,
-                                          ScenarioField::Notes,
-                                          ScenarioField::Tasks}) {
+        keys.reserve(kScenarioFields.size());
+        for (const ScenarioField field : kScenarioFields) {
             keys.emplace_back(key(field));
         }
         checkKeys(value, {}, keys);

@@ -378,11 +378,7 @@ Scenario readScenario(const Json &value, std::size_t index)
         }
         for (const auto &item : value.items()) {
             bool known = false;
-            for (const ScenarioField field : {ScenarioField::Name,
-                                              ScenarioField::Kind,
-                                              ScenarioField::Date,
-                                              ScenarioField::Notes,
-                                              ScenarioField::Tasks}) {
+            for (const ScenarioField field : kScenarioFields) {
                 known = known || key(field) == item.key();
             }
             if (!known) {

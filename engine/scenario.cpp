@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace sarkelo::job {
@@ -11,12 +12,8 @@ bool validDate(const std::string &date)
 {
     Job probe;
     probe.date = date;
-    for (const InputError &error : validate(probe)) {
-        if (error.field == Field::Date) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::none_of(validate(probe),
+                                [](const InputError &error) { return error.field == Field::Date; });
 }
 
 ScenarioError ownError(std::size_t scenario, ScenarioField field, std::string message)

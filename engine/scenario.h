@@ -8,6 +8,7 @@
 
 #include "job.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -54,6 +55,11 @@ enum class ScenarioField : unsigned char {
     Notes,
     Tasks
 };
+inline constexpr std::array<ScenarioField, 5> kScenarioFields = {ScenarioField::Name,
+                                                                 ScenarioField::Kind,
+                                                                 ScenarioField::Date,
+                                                                 ScenarioField::Notes,
+                                                                 ScenarioField::Tasks};
 std::string_view key(ScenarioField field);
 
 // A fault of a job with scenarios: of the job's own fields (`scenario` -1), of a scenario's own

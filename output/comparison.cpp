@@ -374,13 +374,7 @@ void writeComparisonCsv(std::FILE *out,
                         bool decimalComma)
 {
     const ComparisonTable table = comparisonTable(file, comparison);
-    CsvWriter writer(out, decimalComma ? ';' : ',');
-    writer.setDecimalComma(decimalComma);
-    writer.header(table.columns);
-    for (const auto &row : table.rows) {
-        writer.row(row);
-    }
-    writer.finish();
+    writeTableCsv(out, table.columns, table.rows, decimalComma);
 }
 
 void writeComparisonWorkbook(const std::string &path,
@@ -511,13 +505,7 @@ void writeScenariosCsv(std::FILE *out,
                        double cliTarget)
 {
     const JobTable table = scenariosTable(file, results, cliTarget);
-    CsvWriter writer(out, decimalComma ? ';' : ',');
-    writer.setDecimalComma(decimalComma);
-    writer.header(table.columns);
-    for (const auto &row : table.rows) {
-        writer.row(row);
-    }
-    writer.finish();
+    writeTableCsv(out, table.columns, table.rows, decimalComma);
 }
 
 std::string scenariosText(const job::JobFile &file,

@@ -45,6 +45,9 @@ ScenarioBar::ScenarioBar(JobDocument *document, QWidget *parent)
     m_problem->setStyleSheet(QStringLiteral("color:#800000"));
     m_problem->setWordWrap(true);
     m_add->setToolTip(QStringLiteral("A new proposal, a copy of the scenario shown"));
+    // A long name does not widen the panel: the job's fields beside it keep their room.
+    m_shown->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_shown->setMinimumContentsLength(12);
     for (const std::string_view word : job::Words<job::ScenarioKind>::list) {
         m_kind->addItem(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
     }
