@@ -375,7 +375,7 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscapedInEveryOutput)
     ASSERT_EQ(run("new > job.sarkelo-job").status, 0);
     auto job = nlohmann::json::parse(read(m_dir / "job.sarkelo-job"));
     const std::string name = "Bad\x1b[2J\x1b[31mred\r\nCLI 0.10\xc2\x9b";
-    const std::string shown = "Bad\\x1b[2J\\x1b[31mred\\r\\nCLI 0.10\\u009b";
+    const std::string shown = R"(Bad\x1b[2J\x1b[31mred\r\nCLI 0.10\u009b)";
     job["title"] = "Title\x1b]0;owned\x07";
     job["analyst"] = "An\x08\x08"
                      "Analyst";
@@ -390,7 +390,8 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscapedInEveryOutput)
             const auto byte = static_cast<unsigned char>(text[i]);
             const bool c1 = byte == 0xc2 && i + 1 < text.size()
                             && static_cast<unsigned char>(text[i + 1]) < 0xa0;
-            const bool allowed = byte == '\n' || byte == '\f' || kept.find(text[i]) != kept.npos;
+            const bool allowed
+                = byte == '\n' || byte == '\f' || kept.find(text[i]) != std::string_view::npos;
             if ((byte < 0x20 && !allowed) || byte == 0x7f || c1) {
                 found += std::to_string(byte) + " at " + std::to_string(i) + "; ";
             }

@@ -215,13 +215,13 @@ TEST(JobFile, EachFaultIsOneErrorNamingItsField)
         {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20,
             "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"},
             "conditions": {"one_handed": true}})"),
-         "tasks[1] \"Shelf\": conditions.one_handed: must be \"not checked\", \"no\" or \"yes\""},
+         R"(tasks[1] "Shelf": conditions.one_handed: must be "not checked", "no" or "yes")"},
         {withTask(R"({"name": "Shelf", "weight": 5, "frequency": 1, "distance": 20,
             "origin": {"h": 30, "v": 70, "a": 0, "coupling": "good"}, "notes": 3})"),
          "tasks[1] \"Shelf\": notes: must be a text"},
         {R"({"format": "sarkelo-job", "version": 1, "duration": "short",
             "conditions": ["one_handed"], "tasks": []})",
-         "conditions: must be an object of conditions, each \"yes\", \"no\" or \"not checked\""},
+         R"(conditions: must be an object of conditions, each "yes", "no" or "not checked")"},
         // The shift must give the duration the job holds, and lie within 8 hours.
         {head + good
              + R"(], "duration_pattern": {"spells": [{"lifting_min": 90, "recovery_min": 60}]}})",

@@ -2,6 +2,7 @@
 
 #include "jobdocument.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ ScenarioBar::ScenarioBar(JobDocument *document, QWidget *parent)
     // A long name does not widen the panel: the job's fields beside it keep their room.
     m_shown->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_shown->setMinimumContentsLength(12);
+    m_shown->view()->setAccessibleName(QStringLiteral("Scenarios"));
     for (const std::string_view word : job::Words<job::ScenarioKind>::list) {
         m_kind->addItem(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
     }
