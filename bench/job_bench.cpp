@@ -4,6 +4,8 @@
 // sub-task's targets, the job's changes and contributions) is worked out on every keystroke in
 // the job window: under 10 ms.
 
+#include "compare.h"
+#include "comparison.h"
 #include "job.h"
 #include "jobfile.h"
 #include "redesign.h"
@@ -119,6 +121,44 @@ void ResultJsonTenSubTasks(benchmark::State &state)
     }
 }
 BENCHMARK(ResultJsonTenSubTasks);
+
+// `sarkelo-cli compare` of a baseline and two proposals of ten sub-tasks each: every scenario
+// evaluated, the sub-tasks matched and their changes found; then the same with its text.
+JobFile threeScenarios()
+{
+    JobFile file = singleScenario(sampleJob(10));
+    for (int s = 1; s < 3; ++s) {
+        Scenario proposal = file.scenarios[0];
+        proposal.name = "Proposal " + std::to_string(s);
+        proposal.kind = ScenarioKind::Proposal;
+        for (Task &task : proposal.tasks) {
+            task.origin.h -= 5.0 * s;
+            task.destination->v += 10.0 * s;
+        }
+        file.scenarios.push_back(std::move(proposal));
+    }
+    return file;
+}
+
+void CompareThreeScenariosTenSubTasks(benchmark::State &state)
+{
+    const JobFile file = threeScenarios();
+    for ([[maybe_unused]] auto _ : state) {
+        Comparison comparison = compare(file);
+        benchmark::DoNotOptimize(comparison.rows.data());
+    }
+}
+BENCHMARK(CompareThreeScenariosTenSubTasks);
+
+void CompareTextThreeScenariosTenSubTasks(benchmark::State &state)
+{
+    const JobFile file = threeScenarios();
+    for ([[maybe_unused]] auto _ : state) {
+        std::string text = output::comparisonText(file, compare(file));
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(CompareTextThreeScenariosTenSubTasks);
 
 } // namespace
 } // namespace sarkelo::job

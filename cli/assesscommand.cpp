@@ -3,6 +3,7 @@
 
 #include "atomicoutput.h"
 #include "command.h"
+#include "comparison.h"
 #include "jobcsv.h"
 #include "jobreport.h"
 #include "jobtable.h"
@@ -60,20 +61,29 @@ std::string printedAs(const std::string &format,
         return job::resultJson(job, result, cliTarget);
     }
     if (format == "csv") {
-        std::FILE *memory = nullptr;
-        char *data = nullptr;
-        std::size_t size = 0;
-        memory = ::open_memstream(&data, &size);
-        if (memory == nullptr) {
-            throw std::bad_alloc();
-        }
-        output::writeJobCsv(memory, job, result, decimalComma, cliTarget);
-        std::fclose(memory);
-        std::string text(data, size);
-        std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
-        return text;
+        return inMemory([&](std::FILE *memory) {
+            output::writeJobCsv(memory, job, result, decimalComma, cliTarget);
+        });
     }
     return output::jobText(job, result, cliTarget);
+}
+
+// Every scenario of a job's results in memory, as text.
+std::string scenariosPrintedAs(const std::string &format,
+                               const job::JobFile &file,
+                               const std::vector<job::JobResult> &results,
+                               bool decimalComma,
+                               double cliTarget)
+{
+    if (format == "json") {
+        return job::resultJson(file, results, cliTarget);
+    }
+    if (format == "csv") {
+        return inMemory([&](std::FILE *memory) {
+            output::writeScenariosCsv(memory, file, results, decimalComma, cliTarget);
+        });
+    }
+    return output::scenariosText(file, results, cliTarget);
 }
 
 class AssessCommand final : public Command
@@ -114,6 +124,10 @@ public:
                          "The CLI that \"what to change\" aims at: the single changes that bring "
                          "the job's CLI to at most this (default 1.0)")
             ->check(CLI::PositiveNumber & CLI::Range(0.01, 100.0));
+        m_app->add_option("--scenario",
+                          m_scenario,
+                          "Only this scenario of a job of several (by its name); without it "
+                          "every scenario is assessed");
     }
 
     bool chosen() const override { return m_app->parsed(); }
@@ -128,6 +142,7 @@ private:
     std::string m_report;
     std::string m_paper; // empty: by the job's units
     double m_target = 1.0;
+    std::string m_scenario;
 };
 
 int AssessCommand::run(const Streams &streams)
@@ -142,25 +157,34 @@ int AssessCommand::run(const Streams &streams)
         message(streams, m_job + ": " + *refused);
         return kExitBadInput;
     }
-    auto read = job::readJob(text);
+    auto read = job::readJobFile(text);
     if (const auto *error = std::get_if<job::FileError>(&read)) {
         message(streams, m_job + ": " + error->text());
         return kExitBadInput;
     }
-    const job::Job &job = std::get<job::Job>(read);
-    const job::JobResult result = job::evaluate(job);
-
-    std::string format = m_format;
-    if (format.empty()) {
-        const std::string suffix = suffixOf(m_output);
-        if (suffix == "json" || suffix == "csv" || suffix == "xlsx") {
-            format = suffix;
-        } else if (!m_output.empty() || ::isatty(::fileno(streams.out)) != 0) {
-            format = "text";
-        } else {
-            format = "json";
+    auto &whole = std::get<job::JobFile>(read);
+    if (!m_scenario.empty()) {
+        const int index = job::findScenario(whole, m_scenario);
+        if (index < 0) {
+            message(streams,
+                    m_job + ": has no scenario \"" + m_scenario + "\"; its scenarios are "
+                        + scenarioNames(whole));
+            return kExitBadInput;
         }
+        // The one scenario alone, assessed as a job of one.
+        job::Scenario picked = std::move(whole.scenarios[static_cast<std::size_t>(index)]);
+        whole.scenarios = {std::move(picked)};
     }
+    // A job of one scenario is written as it always was; one of several adds each scenario.
+    const bool several = whole.scenarios.size() > 1;
+    std::vector<job::JobResult> results;
+    for (std::size_t i = 0; i < whole.scenarios.size(); ++i) {
+        results.push_back(job::evaluate(job::scenarioJob(whole, i)));
+    }
+    const job::Job job = job::scenarioJob(whole, 0);
+    const job::JobResult &result = results.front();
+
+    const std::string format = outputFormat(streams, m_format, m_output);
 
     // Everything is made before anything is renamed into place or printed, so that a failure
     // anywhere leaves every earlier file and stdout as they were.
@@ -170,43 +194,33 @@ int AssessCommand::run(const Streams &streams)
         const output::Paper paper = m_paper.empty()       ? output::defaultPaper(job.units)
                                     : m_paper == "letter" ? output::Paper::Letter
                                                           : output::Paper::A4;
-        const std::string pdf = output::reportPdf(job, result, paper, m_target);
+        // A job of several scenarios: the baseline's report, and the scenarios compared.
+        const std::string pdf = several
+                                    ? output::reportPdf(whole, job::compare(whole), paper, m_target)
+                                    : output::reportPdf(job, result, paper, m_target);
         report = std::make_unique<output::AtomicOutput>(m_report);
         report->write(pdf);
     }
 
-    std::unique_ptr<output::AtomicOutput> file;
-    std::unique_ptr<output::ScratchFile> scratch; // xlsx bound for stdout
-    std::string printed;
+    ResultOutput out(streams, m_output);
     if (format == "xlsx") {
-        if (m_output.empty()) {
-            refuseBinaryOnTerminal(streams, "xlsx");
-            scratch = std::make_unique<output::ScratchFile>();
-            output::writeJobWorkbook(
-                scratch->path(), job, result, m_target, scratch->description());
-        } else {
-            file = std::make_unique<output::AtomicOutput>(m_output);
-            output::writeJobWorkbook(file->temporaryPath(), job, result, m_target, m_output);
-        }
+        out.makeWorkbook([&](const std::string &path, const std::string &shownName) {
+            if (several) {
+                output::writeScenariosWorkbook(path, whole, results, m_target, shownName);
+            } else {
+                output::writeJobWorkbook(path, job, result, m_target, shownName);
+            }
+        });
     } else {
-        printed = printedAs(format, job, result, m_decimal == "comma", m_target);
-        if (!m_output.empty()) {
-            file = std::make_unique<output::AtomicOutput>(m_output);
-            file->write(printed);
-            printed.clear();
-        }
+        out.makeText(
+            several ? scenariosPrintedAs(format, whole, results, m_decimal == "comma", m_target)
+                    : printedAs(format, job, result, m_decimal == "comma", m_target));
     }
 
     if (report) {
         report->commit();
     }
-    if (file) {
-        file->commit();
-    }
-    if (scratch) {
-        scratch->copyTo(streams.out, "to standard output");
-    }
-    print(streams, printed);
+    out.commit();
     return kExitOk;
 }
 

@@ -1,10 +1,13 @@
 #include "command.h"
 
 #include "samefile.h"
+#include "table.h"
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <printable.h>
 #include <unistd.h>
 
@@ -63,6 +66,89 @@ void refuseSameFile(const std::string &target, const std::string &input, const s
         throw CommandError(what + " name the same file, " + target
                            + ": an output never replaces an input or another output");
     }
+}
+
+ResultOutput::ResultOutput(const Streams &streams, std::string output)
+    : m_streams(streams)
+    , m_output(std::move(output))
+{}
+
+void ResultOutput::makeWorkbook(
+    const std::function<void(const std::string &, const std::string &)> &workbook)
+{
+    if (m_output.empty()) {
+        refuseBinaryOnTerminal(m_streams, "xlsx");
+        m_scratch = std::make_unique<output::ScratchFile>();
+        workbook(m_scratch->path(), m_scratch->description());
+    } else {
+        m_file = std::make_unique<output::AtomicOutput>(m_output);
+        workbook(m_file->temporaryPath(), m_output);
+    }
+}
+
+void ResultOutput::makeText(std::string text)
+{
+    if (m_output.empty()) {
+        m_printed = std::move(text);
+        return;
+    }
+    m_file = std::make_unique<output::AtomicOutput>(m_output);
+    m_file->write(text);
+}
+
+void ResultOutput::commit()
+{
+    if (m_file) {
+        m_file->commit();
+    }
+    if (m_scratch) {
+        m_scratch->copyTo(m_streams.out, "to standard output");
+    }
+    print(m_streams, m_printed);
+}
+
+std::string inMemory(const std::function<void(std::FILE *)> &write)
+{
+    char *data = nullptr;
+    std::size_t size = 0;
+    std::FILE *memory = ::open_memstream(&data, &size);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    try {
+        write(memory);
+    } catch (...) {
+        std::fclose(memory);
+        std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+        throw;
+    }
+    std::fclose(memory);
+    std::string text(data, size);
+    std::free(data); // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+    return text;
+}
+
+std::string scenarioNames(const job::JobFile &file)
+{
+    std::string names;
+    for (const job::Scenario &scenario : file.scenarios) {
+        names += (names.empty() ? "\"" : ", \"") + scenario.name + "\"";
+    }
+    return names;
+}
+
+std::string outputFormat(const Streams &streams,
+                         const std::string &format,
+                         const std::string &output)
+{
+    if (!format.empty()) {
+        return format;
+    }
+    std::string suffix = suffixOf(output);
+    if (suffix == "json" || suffix == "csv" || suffix == "xlsx") {
+        return suffix;
+    }
+    return !output.empty() || ::isatty(::fileno(streams.out)) != 0 ? "text" : "json";
 }
 
 } // namespace sarkelo::cli

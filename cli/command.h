@@ -4,9 +4,14 @@
 // shape of a command, its options bound on the parser and a run once they are parsed. Each
 // command is a file of its own that hands the work to a library; commandline.cpp dispatches.
 
+#include "atomicoutput.h"
+#include "scratchfile.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <scenario.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,6 +57,7 @@ public:
 std::unique_ptr<Command> addAssessCommand(CLI::App &app);
 std::unique_ptr<Command> addBatchCommand(CLI::App &app);
 std::unique_ptr<Command> addCheckCommand(CLI::App &app);
+std::unique_ptr<Command> addCompareCommand(CLI::App &app);
 std::unique_ptr<Command> addDurationCommand(CLI::App &app);
 std::unique_ptr<Command> addNewCommand(CLI::App &app);
 
@@ -94,6 +100,37 @@ void flushOutput(const Streams &streams);
 std::string suffixOf(const std::string &path);
 // Binary output on a terminal is only noise: a pipe or a file takes it.
 void refuseBinaryOnTerminal(const Streams &streams, const std::string &format);
+// What `write` writes to a stream, as text in memory.
+std::string inMemory(const std::function<void(std::FILE *)> &write);
+// A job's scenarios by name, for a message: "\"As found\", \"Lift table\"".
+std::string scenarioNames(const job::JobFile &file);
+// The format of a job's output: the one asked for, else the output file's suffix, else text on
+// a terminal or with -o and JSON for a pipe.
+std::string outputFormat(const Streams &streams,
+                         const std::string &format,
+                         const std::string &output);
+// A command's result, made whole before anything is renamed into place or printed, so that a
+// failure anywhere leaves every earlier file and stdout as they were: to the file of -o, renamed
+// into place by commit(), or to standard output (a spreadsheet through a private file).
+class ResultOutput
+{
+public:
+    ResultOutput(const Streams &streams, std::string output);
+    // A spreadsheet written by `workbook` to a path, named in errors as its second argument.
+    void makeWorkbook(
+        const std::function<void(const std::string &, const std::string &)> &workbook);
+    void makeText(std::string text);
+    // Renames the file into place, or writes standard output.
+    void commit();
+
+private:
+    Streams m_streams;
+    std::string m_output;
+    std::unique_ptr<output::AtomicOutput> m_file;
+    std::unique_ptr<output::ScratchFile> m_scratch;
+    std::string m_printed;
+};
+
 // Refuses an output that would replace an input: `what` names the two in the message.
 void refuseSameFile(const std::string &target, const std::string &input, const std::string &what);
 

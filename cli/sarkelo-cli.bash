@@ -8,14 +8,14 @@ _sarkelo_cli()
     command=
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-        assess | batch | check | duration | new) command=${COMP_WORDS[i]}; break ;;
+        assess | batch | check | compare | duration | new) command=${COMP_WORDS[i]}; break ;;
         esac
     done
 
     case $prev in
     -f | --format)
         case $command in
-        assess) COMPREPLY=($(compgen -W "text json csv xlsx" -- "$cur")) ;;
+        assess | compare) COMPREPLY=($(compgen -W "text json csv xlsx" -- "$cur")) ;;
         batch) COMPREPLY=($(compgen -W "csv json xlsx" -- "$cur")) ;;
         duration) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
         esac
@@ -27,16 +27,33 @@ _sarkelo_cli()
     --target) COMPREPLY=($(compgen -W "1.0 1.5 2.0 3.0" -- "$cur")); return ;;
     --separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
     -s | --spell) return ;; # minutes: nothing to offer
+    --scenario) # the scenarios of the job file named before it
+        for ((i = 1; i < COMP_CWORD; i++)); do
+            if [[ ${COMP_WORDS[i]} == *.sarkelo-job && -r ${COMP_WORDS[i]} ]]; then
+                local IFS=$'\n'
+                COMPREPLY=($(compgen -W "$(sarkelo-cli compare "${COMP_WORDS[i]}" -f json 2>/dev/null |
+                    sed -n '/^  "scenarios"/,/^  \]/s/^      "name": "\(.*\)",$/\1/p')" -- "$cur"))
+                break
+            fi
+        done
+        return ;;
     --decimal) COMPREPLY=($(compgen -W "comma point" -- "$cur")); return ;;
     --report) COMPREPLY=($(compgen -f -X '!*.pdf' -- "$cur") $(compgen -d -- "$cur")); return ;;
     -o | --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     esac
 
     case $command in
-    "") COMPREPLY=($(compgen -W "assess batch check duration new --help --version" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "assess batch check compare duration new --help --version" -- "$cur")) ;;
     assess)
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--format --output --decimal --report --paper --target --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--format --output --decimal --report --paper --target
+                --scenario --help" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -f -X '!*.sarkelo-job' -- "$cur") $(compgen -d -- "$cur"))
+        fi ;;
+    compare)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--format --output --decimal --help" -- "$cur"))
         else
             COMPREPLY=($(compgen -f -X '!*.sarkelo-job' -- "$cur") $(compgen -d -- "$cur"))
         fi ;;

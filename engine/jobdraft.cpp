@@ -322,6 +322,64 @@ DraftTask readDraftTask(const Json &value, std::size_t index)
     return task;
 }
 
+std::vector<DraftTask> readDraftTasks(const Json &object)
+{
+    std::vector<DraftTask> list;
+    const auto tasks = object.find(info(Field::Tasks).key);
+    if (tasks == object.end()) {
+        return list; // nothing typed yet
+    }
+    if (!tasks->is_array()) {
+        fail("tasks", "must be a list of tasks");
+    }
+    if (tasks->size() > static_cast<std::size_t>(kMaxTasks)) {
+        fail("tasks", "must hold at most 100 tasks, not " + std::to_string(tasks->size()));
+    }
+    for (std::size_t i = 0; i < tasks->size(); ++i) {
+        list.push_back(readDraftTask((*tasks)[i], i));
+    }
+    return list;
+}
+
+DraftScenario readDraftScenario(const Json &value, std::size_t index)
+{
+    const std::string path = "scenarios[" + std::to_string(index) + "]";
+    try {
+        std::vector<std::string> keys;
+        keys.reserve(kScenarioFields.size());
+        for (const ScenarioField field : kScenarioFields) {
+            keys.emplace_back(key(field));
+        }
+        checkKeys(value, {}, keys);
+        const auto text = [&](ScenarioField field) {
+            const auto it = value.find(key(field));
+            if (it == value.end()) {
+                return std::string();
+            }
+            if (!it->is_string()) {
+                fail(std::string(key(field)), "must be a text");
+            }
+            return it->get<std::string>();
+        };
+        DraftScenario scenario;
+        scenario.name = text(ScenarioField::Name);
+        const std::string kind = text(ScenarioField::Kind);
+        const auto word = wordOf<ScenarioKind>(kind);
+        if (!word) {
+            fail(std::string(key(ScenarioField::Kind)),
+                 "must be " + alternatives<ScenarioKind>(true));
+        }
+        scenario.kind = *word;
+        scenario.date = text(ScenarioField::Date);
+        scenario.notes = text(ScenarioField::Notes);
+        scenario.tasks = readDraftTasks(value);
+        return scenario;
+    } catch (Failure &failure) {
+        failure.field = failure.field.empty() ? path : path + "." + failure.field;
+        throw;
+    }
+}
+
 JobDraft readDraft(const Json &document)
 {
     std::vector<std::string> rootKeys = {"format", "version", "draft"};
@@ -335,8 +393,18 @@ JobDraft readDraft(const Json &document)
     }
     const auto version = document.find("version");
     if (version == document.end() || !version->is_number_integer()
-        || version->get<std::int64_t>() != kFormatVersion) {
-        fail("version", "must be the whole number " + std::to_string(kFormatVersion));
+        || (version->get<std::int64_t>() != kFormatVersion
+            && version->get<std::int64_t>() != kScenariosFormatVersion)) {
+        fail("version",
+             "must be the whole number " + std::to_string(kFormatVersion) + " or "
+                 + std::to_string(kScenariosFormatVersion));
+    }
+    const bool scenarios = version->get<std::int64_t>() == kScenariosFormatVersion;
+    if (scenarios) {
+        std::replace(rootKeys.begin(),
+                     rootKeys.end(),
+                     std::string(info(Field::Tasks).key),
+                     std::string("scenarios"));
     }
     if (const auto flag = document.find("draft"); !flag->is_boolean() || !flag->get<bool>()) {
         fail("draft", "must be true; a finished job leaves it out");
@@ -362,25 +430,29 @@ JobDraft readDraft(const Json &document)
         }
         draft.durationPattern = std::get<std::vector<workpattern::Spell>>(std::move(spells));
     }
-    const auto tasks = document.find(info(Field::Tasks).key);
-    if (tasks == document.end()) {
-        return draft; // nothing typed yet
+    if (!scenarios) {
+        draft.tasks = readDraftTasks(document);
+        return draft;
     }
-    if (!tasks->is_array()) {
-        fail("tasks", "must be a list of tasks");
+    const auto list = document.find("scenarios");
+    if (list == document.end() || !list->is_array() || list->empty()
+        || list->size() > static_cast<std::size_t>(kMaxScenarios)) {
+        fail("scenarios", "must be a list of 1 to " + std::to_string(kMaxScenarios) + " scenarios");
     }
-    if (tasks->size() > static_cast<std::size_t>(kMaxTasks)) {
-        fail("tasks", "must hold at most 100 tasks, not " + std::to_string(tasks->size()));
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        draft.scenarios.push_back(readDraftScenario((*list)[i], i));
     }
-    for (std::size_t i = 0; i < tasks->size(); ++i) {
-        draft.tasks.push_back(readDraftTask((*tasks)[i], i));
-    }
+    draft.tasks = std::move(draft.scenarios.front().tasks);
+    draft.scenarios.front().tasks.clear();
     return draft;
 }
 
 } // namespace
 
-DraftCheck checkDraft(const JobDraft &draft)
+namespace {
+
+// The cells of `tasks` under the job's fields, as a job of one list of sub-tasks.
+DraftCheck checkCells(const JobDraft &draft)
 {
     DraftCheck check;
     Job job = jobShell(draft);
@@ -433,6 +505,145 @@ DraftCheck checkDraft(const JobDraft &draft)
     }
     if (check.unfinished.empty()) {
         check.job = std::move(job);
+    }
+    return check;
+}
+
+std::string shortestText(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), result.ptr};
+}
+
+// A sub-task's cells as the window shows a job read from its file.
+DraftTask draftTask(const Task &task)
+{
+    DraftTask cells;
+    cells[Field::Name] = task.name;
+    cells[Field::Weight] = shortestText(task.weight);
+    if (task.maxWeight) {
+        cells[Field::MaxWeight] = shortestText(*task.maxWeight);
+    }
+    cells[Field::Frequency] = frequencyText(task.frequency);
+    const auto end = [&](const TaskEnd &from, Field h, Field v, Field a, Field coupling) {
+        cells[h] = shortestText(from.h);
+        cells[v] = shortestText(from.v);
+        cells[a] = shortestText(from.a);
+        cells[coupling] = std::string(name(from.coupling));
+    };
+    end(task.origin, Field::OriginH, Field::OriginV, Field::OriginA, Field::OriginCoupling);
+    if (task.destination) {
+        end(*task.destination,
+            Field::DestinationH,
+            Field::DestinationV,
+            Field::DestinationA,
+            Field::DestinationCoupling);
+    }
+    if (task.distance) {
+        cells[Field::Distance] = shortestText(*task.distance);
+    }
+    cells[Field::SignificantControl] = std::string(kFlagWords[task.significantControl ? 1 : 0]);
+    cells.notes = task.notes;
+    cells.conditions = task.conditions;
+    return cells;
+}
+
+} // namespace
+
+JobDraft scenarioDraft(const JobDraft &draft, std::size_t index)
+{
+    JobDraft alone = draft;
+    alone.scenarios.clear();
+    alone.current = 0;
+    if (index != draft.current) {
+        alone.tasks = draft.scenarios.at(index).tasks;
+    }
+    return alone;
+}
+
+JobDraft draftOf(const JobFile &file, std::size_t current)
+{
+    JobDraft draft;
+    const Job &job = file.job;
+    draft.units = job.units;
+    draft.duration = job.duration;
+    draft.frequencyRule = job.frequencyRule;
+    draft.title = job.title;
+    draft.analyst = job.analyst;
+    draft.date = job.date;
+    draft.notes = job.notes;
+    draft.conditions = job.conditions;
+    draft.durationPattern = job.durationPattern;
+    for (std::size_t i = 0; i < file.scenarios.size(); ++i) {
+        const Scenario &scenario = file.scenarios[i];
+        std::vector<DraftTask> cells;
+        for (const Task &task : scenario.tasks) {
+            cells.push_back(draftTask(task));
+        }
+        if (i == current) {
+            draft.tasks = std::move(cells);
+            cells.clear();
+        }
+        draft.scenarios.push_back(DraftScenario{
+            scenario.name, scenario.kind, scenario.date, scenario.notes, std::move(cells)});
+    }
+    draft.current = current;
+    if (isSingleBaseline(file)) {
+        draft.scenarios.clear();
+    }
+    return draft;
+}
+
+DraftCheck checkDraft(const JobDraft &draft)
+{
+    DraftCheck check = checkCells(draft);
+    if (draft.scenarios.empty()) {
+        if (check.job) {
+            check.file = singleScenario(*check.job);
+        }
+        return check;
+    }
+    JobFile file;
+    file.job = jobShell(draft);
+    bool finished = check.job.has_value();
+    for (std::size_t i = 0; i < draft.scenarios.size(); ++i) {
+        const DraftScenario &scenario = draft.scenarios[i];
+        Scenario &made = file.scenarios.emplace_back();
+        made.name = scenario.name;
+        made.kind = scenario.kind;
+        made.date = std::string(trimmedCell(scenario.date));
+        made.notes = scenario.notes;
+        if (i == draft.current) {
+            if (check.job) {
+                made.tasks = check.job->tasks;
+            }
+            continue;
+        }
+        DraftCheck other = checkCells(scenarioDraft(draft, i));
+        if (other.job) {
+            made.tasks = std::move(other.job->tasks);
+            continue;
+        }
+        finished = false;
+        for (InputError &error : other.unfinished) {
+            // The job's own fields are the current scenario's too, and said there.
+            if (error.task >= 0 || error.field == Field::Tasks) {
+                std::string message = error.message;
+                check.scenarioProblems.push_back(
+                    ScenarioError{static_cast<int>(i), std::nullopt, error, std::move(message)});
+                break;
+            }
+        }
+    }
+    for (ScenarioError &error : validate(file)) {
+        if (error.field) {
+            finished = false;
+            check.scenarioProblems.push_back(std::move(error));
+        }
+    }
+    if (finished) {
+        check.file = std::move(file);
     }
     return check;
 }
@@ -506,12 +717,92 @@ std::string writeDraft(const JobDraft &draft)
         tasks.push_back(std::move(cells));
     }
     json[info(Field::Tasks).key] = std::move(tasks);
+    if (!draft.scenarios.empty()) {
+        // Each scenario's cells as the draft of that scenario alone writes them.
+        json.erase(info(Field::Tasks).key);
+        json["version"] = kScenariosFormatVersion;
+        OrderedJson scenarios = OrderedJson::array();
+        for (std::size_t i = 0; i < draft.scenarios.size(); ++i) {
+            const DraftScenario &scenario = draft.scenarios[i];
+            OrderedJson item;
+            item[key(ScenarioField::Name)] = scenario.name;
+            item[key(ScenarioField::Kind)] = name(scenario.kind);
+            if (!scenario.date.empty()) {
+                item[key(ScenarioField::Date)] = scenario.date;
+            }
+            if (!scenario.notes.empty()) {
+                item[key(ScenarioField::Notes)] = scenario.notes;
+            }
+            item[key(ScenarioField::Tasks)]
+                = OrderedJson::parse(writeDraft(scenarioDraft(draft, i)))[info(Field::Tasks).key];
+            scenarios.push_back(std::move(item));
+        }
+        json["scenarios"] = std::move(scenarios);
+    }
     // Texts typed elsewhere may not be valid UTF-8; the file stays readable JSON all the same.
     return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
+namespace {
+
+// A draft of scenarios: each scenario's cells to finish, named with their scenario.
+FileError scenariosRefusal(const JobDraft &draft)
+{
+    std::vector<std::string> cells;
+    for (std::size_t i = 0; i < draft.scenarios.size(); ++i) {
+        const JobDraft alone = scenarioDraft(draft, i);
+        const std::string path = "scenarios[" + std::to_string(i) + "].";
+        for (const InputError &error : checkDraft(alone).unfinished) {
+            if (error.task < 0 && error.field != Field::Tasks && i > 0) {
+                continue; // the job's own field, named once
+            }
+            const std::string taskName
+                = error.task >= 0 ? alone.tasks[static_cast<std::size_t>(error.task)][Field::Name]
+                                  : std::string();
+            cells.push_back(FileError{
+                (error.task < 0 && error.field != Field::Tasks ? "" : path) + error.path(),
+                error.message,
+                std::nullopt,
+                taskName,
+                error.task < 0 && error.field != Field::Tasks ? std::string()
+                                                              : draft.scenarios[i].name}
+                                .text());
+        }
+    }
+    for (const ScenarioError &error : checkDraft(draft).scenarioProblems) {
+        if (error.field) {
+            cells.push_back(
+                FileError{error.path(),
+                          error.message,
+                          std::nullopt,
+                          {},
+                          draft.scenarios[static_cast<std::size_t>(error.scenario)].name}
+                    .text());
+        }
+    }
+    std::string message = "the job is a draft, saved before it was finished";
+    if (cells.empty()) {
+        message += "; every cell is filled in: open it in sarkelo-job and save it as a job";
+        return FileError{{}, std::move(message), std::nullopt, {}};
+    }
+    message += "; finish " + std::string(cells.size() == 1 ? "this cell" : "these cells")
+               + " in sarkelo-job and save it: ";
+    for (std::size_t i = 0; i < std::min(cells.size(), kRefusalCells); ++i) {
+        message += (i == 0 ? "" : "; ") + cells[i];
+    }
+    if (cells.size() > kRefusalCells) {
+        message += "; and " + std::to_string(cells.size() - kRefusalCells) + " more";
+    }
+    return FileError{{}, std::move(message), std::nullopt, {}};
+}
+
+} // namespace
+
 FileError draftRefusal(const JobDraft &draft)
 {
+    if (!draft.scenarios.empty()) {
+        return scenariosRefusal(draft);
+    }
     const DraftCheck check = checkDraft(draft);
     std::string message = "the job is a draft, saved before it was finished";
     if (check.unfinished.empty()) {

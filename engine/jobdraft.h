@@ -41,6 +41,17 @@ struct DraftTask
     friend bool operator==(const DraftTask &, const DraftTask &) = default;
 };
 
+// A scenario of a draft: its own fields, and its cells as typed.
+struct DraftScenario
+{
+    std::string name;
+    ScenarioKind kind = ScenarioKind::Baseline;
+    std::string date; // as typed
+    std::string notes;
+    std::vector<DraftTask> tasks;
+    friend bool operator==(const DraftScenario &, const DraftScenario &) = default;
+};
+
 struct JobDraft
 {
     Units units = Units::Metric;
@@ -53,16 +64,32 @@ struct JobDraft
     ConditionAnswers conditions;
     std::vector<workpattern::Spell> durationPattern;
     std::vector<DraftTask> tasks;
+    // A job of scenarios: every scenario in file order, the cells of the one being edited,
+    // scenarios[current], in `tasks` above (its own list here left empty, so that they are held
+    // once). Empty for a job of one baseline scenario, whose cells are `tasks`.
+    std::vector<DraftScenario> scenarios;
+    std::size_t current = 0;
     friend bool operator==(const JobDraft &, const JobDraft &) = default;
 };
 
+// The draft of scenario `index` alone: the job's fields and that scenario's cells, as a draft of
+// one list of sub-tasks.
+JobDraft scenarioDraft(const JobDraft &draft, std::size_t index);
+// A job of scenarios as a draft, every cell as its file would read, editing `current`.
+JobDraft draftOf(const JobFile &file, std::size_t current = 0);
+
 struct DraftCheck
 {
-    std::optional<Job> job;             // when nothing is left to finish
+    std::optional<Job> job;             // when nothing is left to finish in the cells of `tasks`
     std::vector<InputError> unfinished; // the cells to finish, in the file's order
     // Each sub-task that is valid on its own (alone a valid one-task job), whether or not the
     // job as a whole is: a row that is finished evaluates while another is still being typed.
     std::vector<std::optional<Task>> rowTasks;
+    // The whole job with every scenario, when nothing is left to finish in any of them.
+    std::optional<JobFile> file;
+    // What keeps the other scenarios from being finished: the first cell of each, and their
+    // own fields (a name shared, a date that is no date).
+    std::vector<ScenarioError> scenarioProblems;
 };
 
 // What keeps the draft from being a job, cell by cell, and the job when nothing does.
@@ -72,6 +99,8 @@ DraftCheck checkDraft(const JobDraft &draft);
 std::string writeDraft(const JobDraft &draft);
 
 // A job file or a draft, whichever the file holds, or the first error in it.
+std::variant<JobFile, JobDraft, FileError> readJobFileOrDraft(std::string_view text);
+// The same for a job of one scenario: one of more is refused by their names (readJob()).
 std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text);
 
 // Why a program that computes refuses the draft: the cells to finish, named as the job file

@@ -344,7 +344,95 @@ std::vector<workpattern::Spell> readPattern(const ObjectReader &root, Duration d
     return std::move(list);
 }
 
-Job readDocument(const Json &document)
+std::vector<Task> readTasks(const Json &tasks)
+{
+    if (!tasks.is_array()) {
+        fail("tasks", "must be a list of tasks");
+    }
+    if (tasks.empty() || tasks.size() > static_cast<std::size_t>(kMaxTasks)) {
+        fail("tasks", "must hold from 1 to 100 tasks, not " + std::to_string(tasks.size()));
+    }
+    std::vector<Task> list;
+    list.reserve(tasks.size());
+    std::size_t photoBytes = 0;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        list.push_back(readTask(tasks[i], i));
+        for (const Photo &photo : list.back().photos) {
+            photoBytes += photo.bytes();
+        }
+        if (const auto error = jobPhotosProblem(photoBytes)) {
+            fail("tasks[" + std::to_string(i) + "]." + error->field,
+                 error->message,
+                 list.back().name);
+        }
+    }
+    return list;
+}
+
+// A scenario's fields are not the table's: its own few, and its tasks as a job's.
+Scenario readScenario(const Json &value, std::size_t index)
+{
+    std::string scenarioName;
+    if (value.is_object()) {
+        const auto it = value.find(key(ScenarioField::Name));
+        if (it != value.end() && it->is_string()) {
+            scenarioName = it->get<std::string>();
+        }
+    }
+    const auto text = [&](ScenarioField field) {
+        const auto it = value.find(key(field));
+        if (it == value.end()) {
+            return std::string();
+        }
+        if (!it->is_string()) {
+            fail(std::string(key(field)), "must be a text");
+        }
+        return it->get<std::string>();
+    };
+    try {
+        if (!value.is_object()) {
+            fail({}, "must be an object");
+        }
+        for (const auto &item : value.items()) {
+            bool known = false;
+            for (const ScenarioField field : kScenarioFields) {
+                known = known || key(field) == item.key();
+            }
+            if (!known) {
+                fail(item.key(), "is not a field of a scenario");
+            }
+        }
+        Scenario scenario;
+        for (const ScenarioField required :
+             {ScenarioField::Name, ScenarioField::Kind, ScenarioField::Tasks}) {
+            if (!value.contains(key(required))) {
+                fail(std::string(key(required)), "is required");
+            }
+        }
+        scenario.name = text(ScenarioField::Name);
+        const Json &kind = value.at(key(ScenarioField::Kind));
+        const auto word = kind.is_string()
+                              ? wordOf<ScenarioKind>(kind.get_ref<const std::string &>())
+                              : std::nullopt;
+        if (!word) {
+            fail(std::string(key(ScenarioField::Kind)),
+                 "must be " + alternatives<ScenarioKind>(true));
+        }
+        scenario.kind = *word;
+        scenario.date = text(ScenarioField::Date);
+        scenario.notes = text(ScenarioField::Notes);
+        scenario.tasks = readTasks(value.at(key(ScenarioField::Tasks)));
+        return scenario;
+    } catch (Failure &failure) {
+        // Named as the file names it: "scenarios[1] \"Lift table\": tasks[2] ..."
+        const std::string path = "scenarios[" + std::to_string(index) + "]";
+        failure.error.field = failure.error.field.empty() ? path : path + "." + failure.error.field;
+        failure.error.scenarioName = scenarioName;
+        throw;
+    }
+}
+
+JobFile readDocument(const Json &document)
 {
     if (!document.is_object()) {
         fail({}, "must be a JSON object holding one job");
@@ -357,12 +445,20 @@ Job readDocument(const Json &document)
     }
     const auto version = document.find("version");
     if (version == document.end() || !version->is_number_integer()) {
-        fail("version", "must be the whole number 1");
+        fail("version", "must be the whole number 1 or 2");
     }
-    if (version->get<std::int64_t>() != kFormatVersion) {
-        fail("version", "is " + version->dump() + ": this program reads version 1");
+    const std::int64_t number = version->get<std::int64_t>();
+    if (number != kFormatVersion && number != kScenariosFormatVersion) {
+        fail("version", "is " + version->dump() + ": this program reads versions 1 and 2");
     }
-    const ObjectReader root(document, {}, {}, rootKeys());
+    const bool scenarios = number == kScenariosFormatVersion;
+    Keys keys = rootKeys();
+    if (scenarios) {
+        // Each scenario holds its own tasks.
+        std::replace(
+            keys.begin(), keys.end(), info(Field::Tasks).key, std::string_view("scenarios"));
+    }
+    const ObjectReader root(document, {}, {}, keys);
     Job job;
     job.units = root.choice<Units>(Field::Units, false);
     job.title = root.text(Field::Title);
@@ -373,27 +469,25 @@ Job readDocument(const Json &document)
     job.frequencyRule = root.choice<FrequencyRule>(Field::FrequencyRule, false);
     job.conditions = root.conditions(Field::Conditions);
     job.durationPattern = readPattern(root, job.duration);
-    const Json &tasks = root.require(info(Field::Tasks).key);
-    if (!tasks.is_array()) {
-        fail("tasks", "must be a list of tasks");
+    if (!scenarios) {
+        job.tasks = readTasks(root.require(info(Field::Tasks).key));
+        return singleScenario(std::move(job));
     }
-    if (tasks.empty() || tasks.size() > static_cast<std::size_t>(kMaxTasks)) {
-        fail("tasks", "must hold from 1 to 100 tasks, not " + std::to_string(tasks.size()));
+    const Json &list = root.require("scenarios");
+    if (!list.is_array()) {
+        fail("scenarios", "must be a list of scenarios");
     }
-    job.tasks.reserve(tasks.size());
-    std::size_t photoBytes = 0;
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        job.tasks.push_back(readTask(tasks[i], i));
-        for (const Photo &photo : job.tasks.back().photos) {
-            photoBytes += photo.bytes();
-        }
-        if (const auto error = jobPhotosProblem(photoBytes)) {
-            fail("tasks[" + std::to_string(i) + "]." + error->field,
-                 error->message,
-                 job.tasks.back().name);
-        }
+    if (list.empty() || list.size() > static_cast<std::size_t>(kMaxScenarios)) {
+        fail("scenarios",
+             "must hold from 1 to " + std::to_string(kMaxScenarios) + " scenarios, not "
+                 + std::to_string(list.size()));
     }
-    return job;
+    JobFile file;
+    file.job = std::move(job);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        file.scenarios.push_back(readScenario(list[i], i));
+    }
+    return file;
 }
 
 // Where the parser is: an object's key being read, or a list's element.
@@ -408,10 +502,18 @@ struct PathStep
 // nlohmann-json's code for a number beyond a double.
 constexpr int kNumberOverflow = 406;
 
-// The name of the sub-task the path lies in, when it was read before the fault.
+// The name of the sub-task the path lies in, when it was read before the fault: the list at
+// [1] is the tasks' or, in a job of scenarios, the scenarios' with the tasks' at [3].
 std::string taskNameOf(const std::vector<PathStep> &path)
 {
-    return path.size() > 2 && path[1].array ? path[2].name : std::string();
+    const std::size_t list = !path.empty() && path[0].key == "scenarios" ? 3 : 1;
+    return path.size() > list + 1 && path[list].array ? path[list + 1].name : std::string();
+}
+
+std::string scenarioNameOf(const std::vector<PathStep> &path)
+{
+    return path.size() > 2 && path[0].key == "scenarios" && path[1].array ? path[2].name
+                                                                          : std::string();
 }
 
 // "tasks[2].origin.h"
@@ -669,6 +771,15 @@ std::string FileError::text() const
         parts.push_back("line " + std::to_string(*line));
     }
     std::string_view rest = field;
+    if (rest.rfind("scenarios[", 0) == 0) {
+        const auto close = rest.find(']');
+        parts.push_back(std::string(rest.substr(0, close + 1))
+                        + (scenarioName.empty() ? "" : " \"" + scenarioName + "\""));
+        rest.remove_prefix(close + 1);
+        if (!rest.empty() && rest.front() == '.') {
+            rest.remove_prefix(1);
+        }
+    }
     if (rest.rfind("tasks[", 0) == 0 && !taskName.empty()) {
         const auto close = rest.find(']');
         parts.push_back(std::string(rest.substr(0, close + 1)) + " \"" + taskName + "\"");
@@ -690,7 +801,7 @@ std::string FileError::text() const
     return printable(result);
 }
 
-std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text)
+std::variant<JobFile, JobDraft, FileError> readJobFileOrDraft(std::string_view text)
 {
     // The parser keeps the last of two equal keys without a word: a job whose field was given
     // twice would be read differently by another reader, so it is an error here. The path to
@@ -770,8 +881,11 @@ std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text)
                          {}};
     } catch (const Json::out_of_range &error) {
         if (error.id == kNumberOverflow) {
-            return FileError{
-                pathText(path), "must be a finite number", std::nullopt, taskNameOf(path)};
+            return FileError{pathText(path),
+                             "must be a finite number",
+                             std::nullopt,
+                             taskNameOf(path),
+                             scenarioNameOf(path)};
         }
         return FileError{{}, "cannot be read: " + parserMessage(error.what()), std::nullopt, {}};
     } catch (const Json::exception &error) {
@@ -793,16 +907,36 @@ std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text)
         return std::get<JobDraft>(std::move(draft));
     }
     try {
-        Job job = readDocument(document);
-        const std::vector<InputError> errors = validate(job);
-        if (!errors.empty()) {
-            const InputError &first = errors.front();
-            const auto index = static_cast<std::size_t>(first.task);
-            const std::string taskName
-                = first.task >= 0 && index < job.tasks.size() ? job.tasks[index].name : "";
-            return FileError{first.path(), first.message, std::nullopt, taskName};
+        JobFile file = readDocument(document);
+        if (document.at("version") == kFormatVersion) {
+            const Job job = scenarioJob(file, 0);
+            const std::vector<InputError> errors = validate(job);
+            if (!errors.empty()) {
+                const InputError &first = errors.front();
+                const auto index = static_cast<std::size_t>(first.task);
+                const std::string taskName
+                    = first.task >= 0 && index < job.tasks.size() ? job.tasks[index].name : "";
+                return FileError{first.path(), first.message, std::nullopt, taskName};
+            }
+            return file;
         }
-        return job;
+        const std::vector<ScenarioError> errors = validate(file);
+        if (!errors.empty()) {
+            const ScenarioError &first = errors.front();
+            std::string scenarioName;
+            std::string taskName;
+            if (first.scenario >= 0) {
+                const Scenario &scenario = file.scenarios[static_cast<std::size_t>(first.scenario)];
+                scenarioName = scenario.name;
+                const auto task = static_cast<std::size_t>(first.input.task);
+                if (!first.field && first.input.task >= 0 && task < scenario.tasks.size()) {
+                    taskName = scenario.tasks[task].name;
+                }
+            }
+            return FileError{
+                first.path(), first.message, std::nullopt, taskName, std::move(scenarioName)};
+        }
+        return file;
     } catch (const Failure &failure) {
         return failure.error;
     } catch (const Json::exception &error) {
@@ -810,16 +944,80 @@ std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text)
     }
 }
 
-std::variant<Job, FileError> readJob(std::string_view text)
+namespace {
+
+// A job of one list of sub-tasks from a file of any version; a file of several scenarios is
+// refused by their names, never read as its first alone.
+std::variant<Job, FileError> onlyScenario(const JobFile &file)
 {
-    auto read = readJobOrDraft(text);
+    if (file.scenarios.size() > 1) {
+        std::string names;
+        for (const Scenario &scenario : file.scenarios) {
+            names += (names.empty() ? "" : ", ") + ("\"" + scenario.name + "\"");
+        }
+        return FileError{"scenarios",
+                         "holds " + std::to_string(file.scenarios.size()) + " scenarios (" + names
+                             + "); read here as a job of one, all but the first would be lost",
+                         std::nullopt,
+                         {}};
+    }
+    return scenarioJob(file, 0);
+}
+
+} // namespace
+
+std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text)
+{
+    auto read = readJobFileOrDraft(text);
+    if (auto *draft = std::get_if<JobDraft>(&read)) {
+        if (!draft->scenarios.empty()) {
+            return FileError{"scenarios",
+                             "holds scenarios; read here as a job of one, they would be lost",
+                             std::nullopt,
+                             {}};
+        }
+        return std::move(*draft);
+    }
+    if (auto *error = std::get_if<FileError>(&read)) {
+        return std::move(*error);
+    }
+    // What a job of one list of sub-tasks cannot hold is refused, never dropped: a writer of
+    // that job would lose the scenario's name, kind, date and notes.
+    const JobFile &file = std::get<JobFile>(read);
+    if (file.scenarios.size() == 1 && !isSingleBaseline(file)) {
+        return FileError{"scenarios",
+                         "holds the scenario \"" + file.scenarios[0].name
+                             + "\"; read here as a job of one, its name, kind, date and notes "
+                               "would be lost",
+                         std::nullopt,
+                         {}};
+    }
+    auto job = onlyScenario(file);
+    if (auto *error = std::get_if<FileError>(&job)) {
+        return std::move(*error);
+    }
+    return std::get<Job>(std::move(job));
+}
+
+std::variant<JobFile, FileError> readJobFile(std::string_view text)
+{
+    auto read = readJobFileOrDraft(text);
     if (auto *draft = std::get_if<JobDraft>(&read)) {
         return draftRefusal(*draft);
     }
     if (auto *error = std::get_if<FileError>(&read)) {
         return std::move(*error);
     }
-    return std::get<Job>(std::move(read));
+    return std::get<JobFile>(std::move(read));
+}
+
+std::variant<Job, FileError> readJob(std::string_view text)
+{
+    auto read = readJobFile(text);
+    if (auto *error = std::get_if<FileError>(&read)) {
+        return std::move(*error);
+    }
+    return onlyScenario(std::get<JobFile>(read));
 }
 
 std::string writeJob(const Job &job)
@@ -833,12 +1031,40 @@ std::string writeJob(const Job &job)
     return dump(json);
 }
 
-std::string resultJson(const Job &job, const JobResult &result, double cliTarget)
+std::string writeJobFile(const JobFile &file)
 {
-    OrderedJson root;
-    root["format"] = "sarkelo-result";
-    root["version"] = kResultVersion;
+    if (isSingleBaseline(file)) {
+        return writeJob(scenarioJob(file, 0));
+    }
+    OrderedJson json = jobHeaderJson(file.job);
+    json["version"] = kScenariosFormatVersion;
+    OrderedJson scenarios = OrderedJson::array();
+    for (const Scenario &scenario : file.scenarios) {
+        OrderedJson item;
+        item[key(ScenarioField::Name)] = scenario.name;
+        item[key(ScenarioField::Kind)] = name(scenario.kind);
+        if (!scenario.date.empty()) {
+            item[key(ScenarioField::Date)] = scenario.date;
+        }
+        if (!scenario.notes.empty()) {
+            item[key(ScenarioField::Notes)] = scenario.notes;
+        }
+        OrderedJson tasks = OrderedJson::array();
+        for (const Task &task : scenario.tasks) {
+            tasks.push_back(taskJson(task));
+        }
+        item[key(ScenarioField::Tasks)] = std::move(tasks);
+        scenarios.push_back(std::move(item));
+    }
+    json["scenarios"] = std::move(scenarios);
+    return dump(json);
+}
 
+namespace {
+
+// The result's "job" and "tasks" of one job, into `root`.
+void addResult(OrderedJson &root, const Job &job, const JobResult &result, double cliTarget)
+{
     OrderedJson jobJson = jobHeaderJson(job);
     jobJson.erase("format");
     jobJson.erase("version");
@@ -938,6 +1164,39 @@ std::string resultJson(const Job &job, const JobResult &result, double cliTarget
         tasks.push_back(std::move(json));
     }
     root["tasks"] = std::move(tasks);
+}
+
+} // namespace
+
+std::string resultJson(const Job &job, const JobResult &result, double cliTarget)
+{
+    OrderedJson root;
+    root["format"] = "sarkelo-result";
+    root["version"] = kResultVersion;
+    addResult(root, job, result, cliTarget);
+    return dump(root);
+}
+
+std::string resultJson(const JobFile &file, const std::vector<JobResult> &results, double cliTarget)
+{
+    OrderedJson root;
+    root["format"] = "sarkelo-result";
+    root["version"] = kResultVersion;
+    addResult(root, scenarioJob(file, 0), results.at(0), cliTarget);
+    if (file.scenarios.size() > 1) {
+        OrderedJson scenarios = OrderedJson::array();
+        for (std::size_t i = 0; i < file.scenarios.size(); ++i) {
+            const Scenario &scenario = file.scenarios[i];
+            OrderedJson item;
+            item[key(ScenarioField::Name)] = scenario.name;
+            item[key(ScenarioField::Kind)] = name(scenario.kind);
+            item[key(ScenarioField::Date)]
+                = scenario.date.empty() ? OrderedJson(nullptr) : OrderedJson(scenario.date);
+            addResult(item, scenarioJob(file, i), results.at(i), cliTarget);
+            scenarios.push_back(std::move(item));
+        }
+        root["scenarios"] = std::move(scenarios);
+    }
     return dump(root);
 }
 

@@ -28,6 +28,14 @@ enum class End : std::uint8_t {
     Destination
 };
 
+// What a scenario of a job records: the job as it is, a change proposed, or the job measured
+// again after the change was made.
+enum class ScenarioKind : std::uint8_t {
+    Baseline,
+    Proposal,
+    Verified
+};
+
 // NIOSH 1994 and the five bands (Fox, Lu, Occhipinti and Jaeger 2019; ISO 11228-1:2021), upper
 // bounds inclusive. An index that cannot be computed lies beyond every band.
 enum class Band1994 : std::uint8_t {
@@ -160,6 +168,11 @@ template<>
 struct Words<End>
 {
     static constexpr std::array<std::string_view, 2> list = {"origin", "destination"};
+};
+template<>
+struct Words<ScenarioKind>
+{
+    static constexpr std::array<std::string_view, 3> list = {"baseline", "proposal", "verified"};
 };
 // As NIOSH writes them, and so in every output: texts, cells, JSON keys and values.
 template<>

@@ -12,10 +12,18 @@ void writeJobCsv(std::FILE *out,
                  double cliTarget)
 {
     const JobTable table = jobTable(job, result, cliTarget);
+    writeTableCsv(out, table.columns, table.rows, decimalComma);
+}
+
+void writeTableCsv(std::FILE *out,
+                   const std::vector<std::string_view> &columns,
+                   const std::vector<std::vector<Cell>> &rows,
+                   bool decimalComma)
+{
     CsvWriter writer(out, decimalComma ? ';' : ',');
     writer.setDecimalComma(decimalComma);
-    writer.header(table.columns);
-    for (const auto &row : table.rows) {
+    writer.header(columns);
+    for (const auto &row : rows) {
         writer.row(row);
     }
     writer.finish();

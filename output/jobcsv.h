@@ -4,8 +4,12 @@
 // `sarkelo-cli assess --format csv` prints it and the job window's CSV export writes it, so that
 // the two files are the same.
 
+#include "table.h"
+
 #include <cstdio>
 #include <job.h>
+#include <string_view>
+#include <vector>
 
 namespace sarkelo::output {
 
@@ -18,5 +22,11 @@ void writeJobCsv(std::FILE *out,
                  const job::JobResult &result,
                  bool decimalComma = false,
                  double cliTarget = 1.0);
+
+// A whole table of a job's rows as CSV, as writeJobCsv() writes its own.
+void writeTableCsv(std::FILE *out,
+                   const std::vector<std::string_view> &columns,
+                   const std::vector<std::vector<Cell>> &rows,
+                   bool decimalComma);
 
 } // namespace sarkelo::output

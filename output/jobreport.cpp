@@ -2,6 +2,7 @@
 
 #include "atomicoutput.h"
 #include "bandpalette.h"
+#include "comparison.h"
 #include "jobtable.h"
 #include "photoimage.h"
 
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <conditions.h>
 #include <figures.h>
+#include <functional>
 #include <memory>
 #include <printable.h>
 #include <redesign.h>
@@ -630,6 +632,88 @@ QString resultsPart(const job::Job &job, const job::JobResult &result, const Gri
     return text;
 }
 
+// The scenarios side by side: each scenario's CLI and its change from the baseline, then each
+// sub-task's indices and what differs from the baseline's measurements.
+QString beforeAndAfterPart(const job::JobFile &file,
+                           const job::Comparison &comparison,
+                           const GridWriter &tables)
+{
+    QString text
+        = QStringLiteral("<h2>Before and after</h2><p class=\"small\">Each scenario compared "
+                         "with the baseline, %1. Each sub-task is matched with the baseline's of "
+                         "the same name or, where the baseline has none of its name, with the "
+                         "renamed one at its position; the change of the CLI is in whole percent, "
+                         "rounded up, so that an improvement never shows larger than it is "
+                         "(Sarkelo's rule).</p>")
+              .arg(html("\"" + file.scenarios[0].name + "\""));
+    Grid scenarios;
+    scenarios.columns = {{{}, {QStringLiteral("Scenario")}},
+                         {{}, {QStringLiteral("Kind")}},
+                         {{}, {QStringLiteral("Date")}},
+                         {{}, {QStringLiteral("CLI and its change")}},
+                         {{}, {QStringLiteral("NIOSH 1994")}},
+                         {{}, {QStringLiteral("Five bands")}}};
+    for (std::size_t s = 0; s < file.scenarios.size(); ++s) {
+        const job::Scenario &scenario = file.scenarios[s];
+        const job::JobResult &result = comparison.results[s];
+        Entry cli = figure(html(cliChangeText(comparison.results[0], result, s == 0)), true);
+        scenarios.rows.push_back({words(html(scenario.name)),
+                                  word(html(job::name(scenario.kind))),
+                                  word(html(scenario.date)),
+                                  cli,
+                                  band(html(job::name(result.interpretation.niosh1994)),
+                                       bandColour(result.interpretation.niosh1994)),
+                                  band(html(job::name(result.interpretation.fiveBands)),
+                                       bandColour(result.interpretation.fiveBands))});
+    }
+    text += tables.write(scenarios);
+    Grid tasks;
+    tasks.keys = 2;
+    tasks.columns = {{{}, {QStringLiteral("Sub-task")}},
+                     {{}, {QStringLiteral("Scenario")}},
+                     {{}, {QStringLiteral("FILI")}},
+                     {{}, {QStringLiteral("STLI")}},
+                     {{}, {QStringLiteral("Five bands")}},
+                     {{}, {QStringLiteral("Changed from the baseline")}}};
+    const ComparisonTable table = comparisonTable(file, comparison);
+    const auto column = [&](std::string_view name) {
+        return static_cast<std::size_t>(std::find(table.columns.begin(), table.columns.end(), name)
+                                        - table.columns.begin());
+    };
+    std::size_t rowIndex = 0;
+    for (const job::ComparedRow &row : comparison.rows) {
+        for (std::size_t s = 0; s < file.scenarios.size(); ++s, ++rowIndex) {
+            const job::ComparedTask &at = row.scenarios[s];
+            const std::vector<Cell> &cells = table.rows[rowIndex];
+            const std::string changes(cells[column("changes")].text);
+            if (at.task < 0) {
+                tasks.rows.push_back({words(s == 0 ? html(row.name) : QString()),
+                                      words(html(file.scenarios[s].name)),
+                                      figure(QStringLiteral("-")),
+                                      figure(QStringLiteral("-")),
+                                      word(QStringLiteral("-")),
+                                      words(html(changes))});
+                continue;
+            }
+            const job::TaskResult &r
+                = comparison.results[s].tasks[static_cast<std::size_t>(at.task)];
+            Entry stli = band(indexText(r.stli), bandColour(r.interpretation.fiveBands));
+            stli.right = true;
+            stli.bold = true;
+            tasks.rows.push_back({words(s == 0 ? html(row.name) : QString()),
+                                  words(html(file.scenarios[s].name)),
+                                  figure(indexText(r.fili)),
+                                  stli,
+                                  band(html(job::name(r.interpretation.fiveBands)),
+                                       bandColour(r.interpretation.fiveBands)),
+                                  words(html(changes))});
+        }
+    }
+    text += QStringLiteral("<h2>Sub-tasks in each scenario</h2>") + tables.write(tasks);
+    text += QStringLiteral("<h2>Each scenario against the bands</h2>");
+    return text;
+}
+
 // The works the rules can cite, each with the words by which a rule's text names it.
 struct Source
 {
@@ -900,31 +984,44 @@ Paper defaultPaper(job::Units units)
     return units == job::Units::Us ? Paper::Letter : Paper::A4;
 }
 
-std::string reportPdf(const job::Job &job,
-                      const job::JobResult &result,
-                      Paper paper,
-                      double cliTarget)
+namespace {
+
+// A report drawn by `paint` as the bytes of a PDF file.
+std::string pdfOf(const std::string &title,
+                  Paper paper,
+                  const std::function<bool(QPagedPaintDevice &)> &paint)
 {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&pdf);
         writer.setResolution(600);
-        writer.setTitle(plainText(job.title.empty()
-                                      ? "Lifting job assessment"
-                                      : job::shortened(job.title, job::kShownNameChars)));
+        writer.setTitle(plainText(title.empty() ? "Lifting job assessment"
+                                                : job::shortened(title, job::kShownNameChars)));
         writer.setCreator(QStringLiteral("sarkelo-cli %1").arg(QStringLiteral(SARKELO_VERSION)));
         writer.setPageLayout(
             QPageLayout(QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4),
                         QPageLayout::Portrait,
                         QMarginsF(15, 15, 15, 15),
                         QPageLayout::Millimeter));
-        if (!paintReport(writer, job, result, cliTarget)) {
+        if (!paint(writer)) {
             throw std::runtime_error("cannot draw the report");
         }
     } // the writer finishes the file as it goes
     const QByteArray &bytes = pdf.data();
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+} // namespace
+
+std::string reportPdf(const job::Job &job,
+                      const job::JobResult &result,
+                      Paper paper,
+                      double cliTarget)
+{
+    return pdfOf(job.title, paper, [&](QPagedPaintDevice &device) {
+        return paintReport(device, job, result, cliTarget);
+    });
 }
 
 void writeReport(const std::string &path,
@@ -938,10 +1035,15 @@ void writeReport(const std::string &path,
     output.commit();
 }
 
-bool paintReport(QPagedPaintDevice &device,
-                 const job::Job &whole,
-                 const job::JobResult &result,
-                 double cliTarget)
+namespace {
+
+// The report of `job`, with the scenarios of `file` compared when it has more than one.
+bool paintDocument(QPagedPaintDevice &device,
+                   const job::Job &whole,
+                   const job::JobResult &result,
+                   double cliTarget,
+                   const job::JobFile *file,
+                   const job::Comparison *comparison)
 {
     const job::Job job = shownJob(whole);
     // A printer reports its resolution as its logical dots per inch, as the PDF writer does.
@@ -1004,10 +1106,41 @@ bool paintReport(QPagedPaintDevice &device,
     chartFormat.setObjectType(ChartObject::kType);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), chartFormat);
     cursor.insertBlock();
-    cursor.insertHtml(QStringLiteral("<p class=\"small\">The STLI of each sub-task and the %1 "
-                                     "against the five bands' limits (1.0, 1.5, 2.0, 3.0).</p>")
-                          .arg(job.tasks.size() == 1 ? QStringLiteral("LI") : QStringLiteral("CLI"))
-                      + closingPart(job, result, tables, cliTarget, photoNames));
+    const QString caption
+        = QStringLiteral("<p class=\"small\">The STLI of each sub-task and the %1 "
+                         "against the five bands' limits (1.0, 1.5, 2.0, 3.0).</p>")
+              .arg(job.tasks.size() == 1 ? QStringLiteral("LI") : QStringLiteral("CLI"));
+    // Before and after: the scenarios compared, and the CLI of each against the bands.
+    auto scenarioChart = std::make_unique<ChartObject>();
+    const bool compared = file != nullptr && comparison != nullptr && file->scenarios.size() > 1;
+    if (compared) {
+        constexpr int kScenarioChart = ChartObject::kType + 1;
+        scenarioChart->width = page.width();
+        scenarioChart->dotsPerMm = dotsPerMm;
+        for (std::size_t s = 0; s < file->scenarios.size(); ++s) {
+            const job::JobResult &each = comparison->results[s];
+            ChartObject::Bar bar{QStringLiteral("CLI ") + plainText(file->scenarios[s].name),
+                                 each.cli,
+                                 each.interpretation.fiveBands,
+                                 std::nullopt};
+            if (!each.cli) {
+                bar.atLeast = each.cliLowerBound;
+            }
+            scenarioChart->bars.push_back(std::move(bar));
+        }
+        document.documentLayout()->registerHandler(kScenarioChart, scenarioChart.get());
+        cursor.insertHtml(caption + beforeAndAfterPart(*file, *comparison, tables));
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        QTextCharFormat format;
+        format.setObjectType(kScenarioChart);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        cursor.insertBlock();
+        cursor.insertHtml(QStringLiteral("<p class=\"small\">The CLI of each scenario against "
+                                         "the five bands' limits (1.0, 1.5, 2.0, 3.0).</p>")
+                          + closingPart(job, result, tables, cliTarget, photoNames));
+    } else {
+        cursor.insertHtml(caption + closingPart(job, result, tables, cliTarget, photoNames));
+    }
     photos->place(document);
     keepTogether(document, QFontMetricsF(cellFont, &device).lineSpacing());
 
@@ -1042,6 +1175,36 @@ bool paintReport(QPagedPaintDevice &device,
                          QStringLiteral("page %1 of %2").arg(i + 1).arg(pages));
     }
     return painter.end();
+}
+
+} // namespace
+
+bool paintReport(QPagedPaintDevice &device,
+                 const job::Job &job,
+                 const job::JobResult &result,
+                 double cliTarget)
+{
+    return paintDocument(device, job, result, cliTarget, nullptr, nullptr);
+}
+
+bool paintReport(QPagedPaintDevice &device,
+                 const job::JobFile &file,
+                 const job::Comparison &comparison,
+                 double cliTarget)
+{
+    // The baseline's own sections show its redesign targets, which a comparison leaves out.
+    const job::Job baseline = job::scenarioJob(file, 0);
+    return paintDocument(device, baseline, job::evaluate(baseline), cliTarget, &file, &comparison);
+}
+
+std::string reportPdf(const job::JobFile &file,
+                      const job::Comparison &comparison,
+                      Paper paper,
+                      double cliTarget)
+{
+    return pdfOf(file.job.title, paper, [&](QPagedPaintDevice &device) {
+        return paintReport(device, file, comparison, cliTarget);
+    });
 }
 
 } // namespace sarkelo::output

@@ -4,6 +4,7 @@
 // text, no display needed. `sarkelo-cli assess --report` and the job window's Export and Print
 // draw it. It needs a QGuiApplication, which the program makes (the command line's offscreen).
 
+#include <compare.h>
 #include <job.h>
 #include <string>
 
@@ -38,8 +39,20 @@ void writeReport(const std::string &path,
 // Draws the same report on any paged device in its own page layout: a printer the user chose,
 // or its preview. False when the device cannot be painted on.
 bool paintReport(QPagedPaintDevice &device,
-                 const job::Job &whole,
+                 const job::Job &job,
                  const job::JobResult &result,
+                 double cliTarget = 1.0);
+
+// A job of several scenarios: the baseline's report with a "Before and after" section, the
+// scenarios compared (engine/compare.h) in a table and a chart of the CLI of each against the
+// bands' limits.
+std::string reportPdf(const job::JobFile &file,
+                      const job::Comparison &comparison,
+                      Paper paper,
+                      double cliTarget = 1.0);
+bool paintReport(QPagedPaintDevice &device,
+                 const job::JobFile &file,
+                 const job::Comparison &comparison,
                  double cliTarget = 1.0);
 
 } // namespace sarkelo::output

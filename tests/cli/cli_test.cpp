@@ -202,6 +202,35 @@ TEST_F(CliTest, PhotosAreDrawnInTheReportAndListedInTheJson)
               std::string::npos);
 }
 
+// A job of scenarios: the report is the baseline's with the scenarios compared, on either paper.
+TEST_F(CliTest, ReportOfScenariosComparesThemBeforeAndAfter)
+{
+    const std::string job
+        = "'" SARKELO_SOURCE_DIR "/cli/examples/palletising-scenarios.sarkelo-job'";
+    for (const char *paper : {"a4", "letter"}) {
+        const Result r = run("assess " + job + " --format json --report report.pdf --paper "
+                             + std::string(paper));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string text = shell("pdftotext -layout report.pdf -").out;
+        const std::size_t section = text.find("Before and after");
+        ASSERT_NE(section, std::string::npos) << paper;
+        // Each scenario's CLI and its change, as compare gives them.
+        const auto json
+            = nlohmann::json::parse(run("compare " + job + " --format json").out)["scenarios"];
+        for (const auto &scenario : json) {
+            EXPECT_NE(text.find(scenario["text"].get<std::string>(), section), std::string::npos)
+                << paper << " " << scenario["text"];
+            EXPECT_NE(text.find("CLI " + scenario["name"].get<std::string>(), section),
+                      std::string::npos)
+                << paper; // the chart's bar
+        }
+        EXPECT_NE(text.find("Destination V 15 → 62 cm", section), std::string::npos) << paper;
+        // The baseline's own sections are there as for a job of one.
+        EXPECT_LT(text.find("Composite lifting index"), section);
+        EXPECT_NE(text.find("Rules that applied", section), std::string::npos);
+    }
+}
+
 // A job file of `count` sub-tasks, each a little different, named by `name`.
 std::string reportJob(bool us, int count, const std::string &name)
 {
@@ -661,6 +690,40 @@ TEST_F(CliTest, ManualsWorkedJobIsTheProgramsOwn)
     }
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(bottom, 1);
+}
+
+// The manual's before and after is what compare prints for its example job.
+TEST_F(CliTest, ManualsBeforeAndAfterIsTheProgramsOwn)
+{
+    const Result r = run("compare '" SARKELO_SOURCE_DIR
+                         "/cli/examples/palletising-scenarios.sarkelo-job' --format json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    const std::string manual = read(SARKELO_SOURCE_DIR "/docs/manual.html");
+    const std::size_t section = manual.find("9.4 Before and after: scenarios");
+    ASSERT_NE(section, std::string::npos);
+    const auto quoted
+        = [&](const std::string &text) { return manual.find(text, section) != std::string::npos; };
+    const auto &scenarios = json["scenarios"];
+    ASSERT_EQ(scenarios.size(), 3U);
+    const auto &bottom = json["tasks"][2];
+    ASSERT_EQ(bottom["name"], "bottom layer");
+    for (std::size_t i = 0; i < scenarios.size(); ++i) {
+        const auto &scenario = scenarios[i];
+        const std::string line
+            = "<tr><td>" + scenario["name"].get<std::string>() + "</td><td>"
+              + scenario["kind"].get<std::string>() + "</td><td align=\"right\">"
+              + sarkelo::figures::shownText(bottom["scenarios"][i]["stli"].get<double>(),
+                                            sarkelo::figures::Kind::Index)
+              + "</td><td>" + scenario["text"].get<std::string>() + "</td><td>"
+              + scenario["interpretation"]["five_bands"].get<std::string>() + "</td></tr>";
+        EXPECT_TRUE(quoted(line)) << line;
+    }
+    EXPECT_TRUE(
+        quoted("“" + bottom["scenarios"][2]["changed"][2]["text"].get<std::string>() + "”"));
+    EXPECT_TRUE(quoted("give a CLI of "
+                       + sarkelo::figures::shownText(scenarios[2]["cli"].get<double>(),
+                                                     sarkelo::figures::Kind::Index)));
 }
 
 TEST_F(CliTest, InstallsTheCommandItsManPageAndCompletion)

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <compare.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <jobfile.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -261,6 +264,99 @@ TEST_F(CommandTest, NewJobReadsBackAndAssessesToJson)
     const auto result = nlohmann::json::parse(r.out);
     EXPECT_TRUE(result.at("job").contains("cli"));
     EXPECT_EQ(r.err, "");
+}
+
+// A job of scenarios: assess writes every one, or the one asked for; compare sets them side by
+// side with the engine's own figures.
+TEST_F(CommandTest, ScenariosAreAssessedAndComparedWithTheEnginesFigures)
+{
+    const std::string job = SARKELO_SCENARIOS;
+    auto parsed = sarkelo::job::readJobFile(read(job));
+    ASSERT_TRUE(std::holds_alternative<sarkelo::job::JobFile>(parsed));
+    const auto &file = std::get<sarkelo::job::JobFile>(parsed);
+    std::vector<double> cli;
+    for (std::size_t i = 0; i < file.scenarios.size(); ++i) {
+        cli.push_back(*sarkelo::job::evaluate(sarkelo::job::scenarioJob(file, i)).cli);
+    }
+
+    Result r = run({"assess", job, "-f", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["job"]["cli"].get<double>(), cli[0]);
+    ASSERT_EQ(json["scenarios"].size(), 3U);
+    EXPECT_EQ(json["scenarios"][2]["job"]["cli"].get<double>(), cli[2]);
+
+    r = run({"assess", job, "--scenario", "Lift table", "-f", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["job"]["cli"].get<double>(), cli[1]);
+    EXPECT_FALSE(json.contains("scenarios"));
+
+    r = run({"assess", job, "--scenario", "Lift"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("has no scenario \"Lift\"; its scenarios are \"As found\", \"Lift "
+                         "table\", \"Lift table installed\""),
+              std::string::npos)
+        << r.err;
+
+    r = run({"assess", job, "-f", "text"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *head : {"Scenario 1 of 3: As found (baseline, 2026-03-02)",
+                             "Scenario 2 of 3: Lift table (proposal, 2026-03-09)",
+                             "Scenario 3 of 3: Lift table installed (verified, 2026-04-20)"}) {
+        EXPECT_NE(r.out.find(head), std::string::npos) << head;
+    }
+
+    // A leading scenario column for a job of several; a job of one keeps its columns.
+    r = run({"assess", job, "-f", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("scenario,title,", 0), 0U) << r.out.substr(0, 40);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 10);
+    EXPECT_NE(r.out.find("\nLift table installed,Palletising at the end of line 2,"),
+              std::string::npos);
+    r = run({"assess", job, "--scenario", "As found", "-f", "csv"});
+    EXPECT_EQ(r.out.rfind("title,", 0), 0U) << r.out.substr(0, 40);
+
+    r = run({"compare", job, "-f", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json = nlohmann::json::parse(r.out);
+    ASSERT_EQ(json["scenarios"].size(), 3U);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(json["scenarios"][i]["cli"].get<double>(), cli[i]);
+    }
+    EXPECT_EQ(json["scenarios"][1]["text"], "CLI 2.13 → 0.89, −58 %");
+    EXPECT_EQ(json["scenarios"][1]["cli_change_percent"], -58);
+    EXPECT_TRUE(json["scenarios"][0]["cli_change_percent"].is_null());
+    const auto &bottom = json["tasks"][2]["scenarios"][1];
+    EXPECT_EQ(bottom["matched_by"], "name");
+    ASSERT_EQ(bottom["changed"].size(), 4U);
+    EXPECT_EQ(bottom["changed"][2]["field"], "destination.v");
+    EXPECT_EQ(bottom["changed"][2]["text"], "Destination V 15 → 70 cm");
+
+    r = run({"compare", job, "-f", "text"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Lift table installed  CLI 2.13 → 1.02, −52 %"), std::string::npos)
+        << r.out;
+
+    // Each format to its file; CSV one row per sub-task and scenario.
+    for (const char *name : {"out.csv", "out.json", "out.xlsx", "out.txt"}) {
+        r = run({"compare", job, "-o", name});
+        ASSERT_EQ(r.status, 0) << name << r.err;
+        EXPECT_TRUE(r.out.empty()) << name;
+        EXPECT_GT(fs::file_size(m_dir / name), 0U) << name;
+    }
+    const std::string csv = read(m_dir / "out.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 10);
+
+    // A job of one scenario has nothing to compare with.
+    newJob("one.sarkelo-job");
+    r = run({"compare", "one.sarkelo-job"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("holds one scenario, \"Baseline\"; a comparison needs a baseline and "
+                         "at least one more"),
+              std::string::npos)
+        << r.err;
 }
 
 } // namespace

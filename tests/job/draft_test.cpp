@@ -6,6 +6,9 @@
 #include "resultstext.h"
 #include "tasktablemodel.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -219,6 +222,57 @@ TEST(DraftRecovery, TheCopyKeepsInvalidCellsExactly)
     draft.fields.notes = QStringLiteral("two\nlines");
     EXPECT_EQ(draftFromJson(draftToJson(draft)), draft);
     EXPECT_FALSE(draftFromJson(QJsonObject{}));
+}
+
+// A job of scenarios opens on its baseline and keeps every other scenario through an edit, a
+// change of units, the recovery copy and a save.
+TEST(DraftScenarios, EveryScenarioSurvivesTheWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pallet.sarkelo-job"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SARKELO_SCENARIOS), path));
+    JobDocument document;
+    ASSERT_TRUE(document.open(path).isEmpty());
+    ASSERT_EQ(document.draft().scenarios.size(), 3U);
+    EXPECT_EQ(document.draft().rows[2].cells[ColDestV], QStringLiteral("15"));
+
+    Draft edited = document.draft();
+    edited.rows[2].cells[ColDestV] = QStringLiteral("20");
+    document.edit(edited, QStringLiteral("Edit"));
+    ASSERT_TRUE(document.evaluation().compiled.file);
+    ASSERT_TRUE(document.saveTo(path).isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto read = job::readJobFile(file.readAll().toStdString());
+    ASSERT_TRUE(std::holds_alternative<job::JobFile>(read))
+        << std::get<job::FileError>(read).text();
+    const job::JobFile &saved = std::get<job::JobFile>(read);
+    ASSERT_EQ(saved.scenarios.size(), 3U);
+    EXPECT_EQ(saved.scenarios[0].tasks[2].destination->v, 20);
+    EXPECT_EQ(saved.scenarios[1].name, "Lift table");
+    EXPECT_EQ(saved.scenarios[1].tasks[2].destination->v, 70);
+    EXPECT_EQ(saved.scenarios[2].notes.substr(0, 14), "Measured again");
+
+    // The units are the job's: the scenarios not shown are converted as well.
+    const Draft us = convertUnits(document.draft(), job::Units::Us);
+    EXPECT_EQ(
+        QString::fromStdString(us.scenarios[1].tasks[2][job::Field::DestinationV]),
+        convertUnits(showScenario(document.draft(), 1), job::Units::Us).rows[2].cells[ColDestV]);
+    EXPECT_EQ(draftFromJson(draftToJson(us)), us);
+
+    // A cell left blank in a scenario not shown keeps the job a draft, nothing dropped.
+    Draft unfinished = document.draft();
+    unfinished.scenarios[2].tasks[0][job::Field::Weight].clear();
+    document.edit(unfinished, QStringLiteral("Edit"));
+    EXPECT_TRUE(document.evaluation().compiled.job);
+    EXPECT_FALSE(document.evaluation().compiled.file);
+    ASSERT_TRUE(document.saveTo(path).isEmpty());
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto again = job::readJobFileOrDraft(file.readAll().toStdString());
+    ASSERT_TRUE(std::holds_alternative<job::JobDraft>(again));
+    EXPECT_EQ(std::get<job::JobDraft>(again).scenarios.size(), 3U);
 }
 
 TEST(TabSeparated, SpreadsheetQuotingRoundTrips)

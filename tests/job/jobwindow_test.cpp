@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -760,6 +761,68 @@ TEST_F(JobWindowTest, TheWhatIfSaysInWordsWhyThereIsNoNumber)
 
 // The size a 1366 × 768 screen gives the window shows every column of a sub-task, the
 // destination's included, and six rows, without scrolling.
+// The scenario bar: the scenario shown is chosen without a step of history; adding, naming,
+// changing the kind and deleting are steps, undone one by one; every scenario is saved.
+TEST_F(JobWindowTest, TheScenarioBarSwitchesAddsRenamesAndDeletesUndoably)
+{
+    QFile example(QStringLiteral(SARKELO_SCENARIOS));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QString path
+        = writeFile(QStringLiteral("scenarios.sarkelo-job"), example.readAll().toStdString());
+    ASSERT_TRUE(window->openFile(path));
+    auto *shown = window->findChild<QComboBox *>(QStringLiteral("scenarioShown"));
+    auto *name = window->findChild<QLineEdit *>(QStringLiteral("scenarioName"));
+    auto *kind = window->findChild<QComboBox *>(QStringLiteral("scenarioKind"));
+    auto *add = window->findChild<QPushButton *>(QStringLiteral("addProposal"));
+    auto *remove = window->findChild<QPushButton *>(QStringLiteral("deleteScenario"));
+    ASSERT_TRUE(shown && name && kind && add && remove);
+    ASSERT_EQ(shown->count(), 3);
+    EXPECT_EQ(name->text(), QStringLiteral("As found"));
+    EXPECT_FALSE(remove->isEnabled()); // the baseline stays
+    const QString baselineCli = cli(window);
+
+    shown->setCurrentIndex(1);
+    Q_EMIT shown->activated(1);
+    EXPECT_EQ(name->text(), QStringLiteral("Lift table"));
+    EXPECT_EQ(kind->currentText(), QStringLiteral("proposal"));
+    EXPECT_EQ(window->document()->draft().rows[2].cells[ColDestV], QStringLiteral("70"));
+    EXPECT_NE(cli(window), baselineCli);
+    EXPECT_FALSE(window->document()->isModified());
+
+    add->click();
+    EXPECT_EQ(shown->count(), 4);
+    EXPECT_EQ(name->text(), QStringLiteral("Proposal 1"));
+    EXPECT_EQ(window->document()->draft().rows[2].cells[ColDestV], QStringLiteral("70"));
+    name->setText(QStringLiteral("Lower pallet"));
+    Q_EMIT name->textEdited(name->text());
+    kind->setCurrentIndex(2);
+    Q_EMIT kind->activated(2);
+    ASSERT_TRUE(window->save());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    auto read = job::readJobFile(saved.readAll().toStdString());
+    ASSERT_TRUE(std::holds_alternative<job::JobFile>(read));
+    const job::JobFile &file = std::get<job::JobFile>(read);
+    ASSERT_EQ(file.scenarios.size(), 4U);
+    EXPECT_EQ(file.scenarios[3].name, "Lower pallet");
+    EXPECT_EQ(file.scenarios[3].kind, job::ScenarioKind::Verified);
+    EXPECT_EQ(file.scenarios[3].tasks[2].destination->v, 70);
+    EXPECT_EQ(file.scenarios[0].tasks[2].destination->v, 15);
+
+    remove->click();
+    EXPECT_EQ(shown->count(), 3);
+    EXPECT_EQ(name->text(), QStringLiteral("Lift table installed"));
+    QUndoStack *undo = window->document()->undoStack();
+    undo->undo(); // the deletion
+    EXPECT_EQ(shown->count(), 4);
+    EXPECT_EQ(name->text(), QStringLiteral("Lower pallet"));
+    undo->undo(); // the kind
+    undo->undo(); // the name
+    undo->undo(); // the proposal
+    EXPECT_EQ(shown->count(), 3);
+    EXPECT_EQ(name->text(), QStringLiteral("Lift table"));
+}
+
 TEST_F(JobWindowTest, ALaptopScreenShowsEveryColumnAndSeveralSubTasks)
 {
     const QString path

@@ -379,7 +379,7 @@ TEST_F(ManualTest, ListsTheConditionsTheJobProgramsAsk)
 // The limits the readers hold to are stated as the programs are built with them.
 TEST_F(ManualTest, StatesTheLimitsOfWhatIsRead)
 {
-    expectInManual(std::string("9.4 Limits"));
+    expectInManual(std::string("9.5 Limits"));
     expectInManual(std::to_string(sarkelo::job::kMaxFileBytes >> 20U)
                    + " MiB, a regular file only");
     expectInManual(std::to_string(sarkelo::job::kMaxTasks) + ": more is a task list");

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -181,6 +182,8 @@ job::JobDraft engineDraft(const Draft &draft)
             task[columnField(column)] = row.cells[static_cast<std::size_t>(column)].toStdString();
         }
     }
+    made.scenarios = draft.scenarios;
+    made.current = draft.current;
     return made;
 }
 
@@ -206,6 +209,8 @@ Draft draftFromEngine(const job::JobDraft &draft)
                 = QString::fromStdString(task[columnField(column)]);
         }
     }
+    made.scenarios = draft.scenarios;
+    made.current = draft.current;
     return made;
 }
 
@@ -214,6 +219,18 @@ Compiled compile(const Draft &draft)
     job::DraftCheck check = job::checkDraft(engineDraft(draft));
     Compiled compiled;
     compiled.job = std::move(check.job);
+    compiled.file = std::move(check.file);
+    const job::JobDraft engine = engineDraft(draft);
+    for (const job::ScenarioError &problem : check.scenarioProblems) {
+        const auto index = static_cast<std::size_t>(problem.scenario);
+        compiled.scenarioProblems << QString::fromStdString(job::FileError{
+            problem.path(),
+            problem.message,
+            std::nullopt,
+            {},
+            index < engine.scenarios.size() ? engine.scenarios[index].name : std::string()}
+                                                                .text());
+    }
     compiled.rowTasks = std::move(check.rowTasks);
     for (const job::InputError &error : check.unfinished) {
         compiled.issues.push_back(Issue{error.task,
@@ -222,6 +239,20 @@ Compiled compile(const Draft &draft)
                                         QString::fromStdString(error.message)});
     }
     return compiled;
+}
+
+Draft draftFromJobFile(const job::JobFile &file)
+{
+    if (job::isSingleBaseline(file)) {
+        return draftFromJob(job::scenarioJob(file, 0));
+    }
+    // The scenario edited shows its cells as a job read from its file shows them; the others
+    // are kept as the engine's draft keeps them.
+    Draft draft = draftFromEngine(job::draftOf(file, 0));
+    const Draft shown = draftFromJob(job::scenarioJob(file, 0));
+    draft.fields = shown.fields;
+    draft.rows = shown.rows;
+    return draft;
 }
 
 Draft draftFromJob(const job::Job &job)
@@ -314,6 +345,16 @@ Draft convertUnits(const Draft &draft, job::Units to)
             cell = convertedText(toUs ? *value / factor : *value * factor);
         }
     }
+    // The units are the job's: every scenario's cells are converted alike.
+    for (std::size_t i = 0; i < converted.scenarios.size(); ++i) {
+        if (i == converted.current) {
+            continue;
+        }
+        job::JobDraft alone;
+        alone.units = draft.fields.units;
+        alone.tasks = converted.scenarios[i].tasks;
+        converted.scenarios[i].tasks = engineDraft(convertUnits(draftFromEngine(alone), to)).tasks;
+    }
     return converted;
 }
 
@@ -369,6 +410,41 @@ std::vector<job::Photo> photosFromJson(const QJsonValue &value)
     return photos;
 }
 
+// The scenarios as the engine's draft file writes them, every cell as typed.
+QJsonValue scenariosToJson(const Draft &draft)
+{
+    if (draft.scenarios.empty()) {
+        return QJsonArray();
+    }
+    const std::string text = job::writeDraft(engineDraft(draft));
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text))
+        .object()
+        .value(QLatin1String("scenarios"));
+}
+
+// The scenarios back, each with its cells but the one whose cells are the rows.
+std::optional<std::vector<job::DraftScenario>> scenariosFromJson(const QJsonValue &value,
+                                                                 std::size_t current)
+{
+    const QJsonArray list = value.toArray();
+    if (list.isEmpty()) {
+        return std::vector<job::DraftScenario>();
+    }
+    const QJsonObject document{{QStringLiteral("format"), QStringLiteral("sarkelo-job")},
+                               {QStringLiteral("version"), job::kScenariosFormatVersion},
+                               {QStringLiteral("draft"), true},
+                               {QStringLiteral("scenarios"), list}};
+    auto read = job::readJobFileOrDraft(
+        QJsonDocument(document).toJson(QJsonDocument::Compact).toStdString());
+    auto *engine = std::get_if<job::JobDraft>(&read);
+    if (engine == nullptr || current >= engine->scenarios.size()) {
+        return std::nullopt;
+    }
+    engine->scenarios.front().tasks = std::move(engine->tasks);
+    engine->scenarios[current].tasks.clear();
+    return std::move(engine->scenarios);
+}
+
 } // namespace
 
 QJsonObject draftToJson(const Draft &draft)
@@ -406,6 +482,8 @@ QJsonObject draftToJson(const Draft &draft)
         {QStringLiteral("records"), records},
         {QStringLiteral("conditions"), conditionsToJson(draft.fields.conditions)},
         {QStringLiteral("duration_pattern"), pattern},
+        {QStringLiteral("scenarios"), scenariosToJson(draft)},
+        {QStringLiteral("current"), static_cast<qint64>(draft.current)},
     };
 }
 
@@ -454,7 +532,96 @@ std::optional<Draft> draftFromJson(const QJsonObject &object)
         row.photos = photosFromJson(record.value(QLatin1String("photos")));
         draft.rows.push_back(row);
     }
+    const auto current
+        = static_cast<std::size_t>(object.value(QLatin1String("current")).toInteger());
+    auto scenarios = scenariosFromJson(object.value(QLatin1String("scenarios")), current);
+    if (!scenarios) {
+        return std::nullopt;
+    }
+    draft.scenarios = std::move(*scenarios);
+    draft.current = draft.scenarios.empty() ? 0 : current;
     return draft;
+}
+
+namespace {
+
+// A draft of one baseline given its one scenario, so that the bar can name and add to it.
+Draft withScenarios(const Draft &draft)
+{
+    Draft made = draft;
+    if (made.scenarios.empty()) {
+        made.scenarios.push_back(job::DraftScenario{
+            std::string(job::kBaselineName), job::ScenarioKind::Baseline, {}, {}, {}});
+        made.current = 0;
+    }
+    return made;
+}
+
+} // namespace
+
+QStringList scenarioNames(const Draft &draft)
+{
+    QStringList names;
+    for (const job::DraftScenario &scenario : withScenarios(draft).scenarios) {
+        names << QString::fromStdString(scenario.name);
+    }
+    return names;
+}
+
+Draft showScenario(const Draft &draft, std::size_t index)
+{
+    if (index == draft.current || index >= draft.scenarios.size()) {
+        return draft;
+    }
+    job::JobDraft engine = engineDraft(draft);
+    engine.scenarios[engine.current].tasks = std::move(engine.tasks);
+    engine.tasks = std::move(engine.scenarios[index].tasks);
+    engine.scenarios[index].tasks.clear();
+    engine.current = index;
+    return draftFromEngine(engine);
+}
+
+Draft addProposal(const Draft &draft)
+{
+    Draft made = withScenarios(draft);
+    std::string name;
+    for (int number = 1; name.empty(); ++number) {
+        const std::string candidate = "Proposal " + std::to_string(number);
+        const bool taken
+            = std::any_of(made.scenarios.begin(), made.scenarios.end(), [&](const auto &scenario) {
+                  return scenario.name == candidate;
+              });
+        name = taken ? std::string() : candidate;
+    }
+    // The copy's cells are the rows shown; showing it leaves them where they are.
+    made.scenarios.push_back(
+        job::DraftScenario{name, job::ScenarioKind::Proposal, {}, {}, engineDraft(made).tasks});
+    return showScenario(made, made.scenarios.size() - 1);
+}
+
+Draft removeScenario(const Draft &draft)
+{
+    if (draft.current == 0 || draft.current >= draft.scenarios.size()) {
+        return draft;
+    }
+    const std::size_t removed = draft.current;
+    Draft made = showScenario(draft, removed - 1);
+    made.scenarios.erase(made.scenarios.begin() + static_cast<std::ptrdiff_t>(removed));
+    return made;
+}
+
+Draft renameScenario(const Draft &draft, const QString &name)
+{
+    Draft made = withScenarios(draft);
+    made.scenarios[made.current].name = name.toStdString();
+    return made;
+}
+
+Draft setScenarioKind(const Draft &draft, job::ScenarioKind kind)
+{
+    Draft made = withScenarios(draft);
+    made.scenarios[made.current].kind = kind;
+    return made;
 }
 
 QString freshTaskName(const Draft &draft)

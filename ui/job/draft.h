@@ -65,6 +65,11 @@ struct Draft
 {
     JobFields fields;
     QList<TaskRow> rows;
+    // A job of scenarios: every scenario as the engine's draft keeps it, the one whose sub-tasks
+    // are `rows`, scenarios[current], with its own list left empty (jobdraft.h). Empty for a
+    // job of one baseline scenario.
+    std::vector<job::DraftScenario> scenarios;
+    std::size_t current = 0;
     friend bool operator==(const Draft &, const Draft &) = default;
 };
 
@@ -82,6 +87,11 @@ struct Issue
 struct Compiled
 {
     std::optional<job::Job> job; // when there are no issues
+    // The whole job with every scenario, when every scenario is finished too: what is saved.
+    std::optional<job::JobFile> file;
+    // What keeps the other scenarios from being finished, each as a sentence naming its
+    // scenario and field.
+    QStringList scenarioProblems;
     std::vector<Issue> issues;
     // Rows that are valid on their own (each alone a valid one-task job), in row order, whether
     // or not the job as a whole is; a task row that is valid evaluates even while another is not.
@@ -90,6 +100,8 @@ struct Compiled
 
 Compiled compile(const Draft &draft);
 Draft draftFromJob(const job::Job &job);
+// A job of scenarios, editing the first; one of a single baseline as draftFromJob().
+Draft draftFromJobFile(const job::JobFile &file);
 // The draft as the engine reads and writes it, cell for cell.
 job::JobDraft engineDraft(const Draft &draft);
 Draft draftFromEngine(const job::JobDraft &draft);
@@ -120,6 +132,21 @@ Draft convertUnits(const Draft &draft, job::Units to);
 // The recovery copy keeps the draft exactly, invalid cells included.
 QJsonObject draftToJson(const Draft &draft);
 std::optional<Draft> draftFromJson(const QJsonObject &object);
+
+// The scenarios of a draft. Each gives the draft after the change; the scenario shown is
+// scenarios[current], its sub-tasks the rows.
+// The names of the scenarios, in file order: "Baseline" alone for a job without any.
+QStringList scenarioNames(const Draft &draft);
+// The same draft showing scenario `index`: the rows shown are kept as its cells, and its cells
+// become the rows.
+Draft showScenario(const Draft &draft, std::size_t index);
+// A proposal added as a copy of the scenario shown, and shown: named "Proposal 1", "Proposal 2"...
+Draft addProposal(const Draft &draft);
+// The scenario shown removed (never the baseline), the one before it shown.
+Draft removeScenario(const Draft &draft);
+// The scenario shown renamed, or of another kind.
+Draft renameScenario(const Draft &draft, const QString &name);
+Draft setScenarioKind(const Draft &draft, job::ScenarioKind kind);
 
 // A name for a new row that no other row has: "Task 3".
 QString freshTaskName(const Draft &draft);

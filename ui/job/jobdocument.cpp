@@ -134,6 +134,14 @@ void JobDocument::editField(int fieldId, const Draft &after, const QString &text
     m_undo.push(new DraftCommand(this, m_draft, after, text, fieldId + 1, -1, -1));
 }
 
+void JobDocument::showScenario(std::size_t index)
+{
+    const Draft shown = jobwin::showScenario(m_draft, index);
+    if (!(shown == m_draft)) {
+        apply(shown, -1, -1);
+    }
+}
+
 void JobDocument::reset(const Draft &draft, const QString &path)
 {
     const bool wasModified = isModified();
@@ -157,7 +165,7 @@ QString JobDocument::open(const QString &path)
     }
     // A draft comes back cell for cell, its unfinished cells marked as they were.
     const auto *draft = std::get_if<job::JobDraft>(&read);
-    reset(draft ? draftFromEngine(*draft) : draftFromJob(std::get<job::Job>(read)),
+    reset(draft ? draftFromEngine(*draft) : draftFromJobFile(std::get<job::JobFile>(read)),
           QFileInfo(path).absoluteFilePath());
     m_stamp = before;
     checkDisk();
@@ -168,8 +176,9 @@ QString JobDocument::saveTo(const QString &path)
 {
     // A job that cannot be computed yet is kept as a draft, every cell as typed.
     const Compiled &compiled = m_evaluation.compiled;
+    // Every scenario is saved, the ones not shown as they were.
     const std::string text
-        = compiled.job ? job::writeJob(*compiled.job) : job::writeDraft(engineDraft(m_draft));
+        = compiled.file ? job::writeJobFile(*compiled.file) : job::writeDraft(engineDraft(m_draft));
     // Written beside the file and renamed over it, so that a failed save leaves the old file.
     if (const auto why = writeFileVerified(path, text)) {
         return pathAndReason(path, *why);

@@ -67,6 +67,10 @@ public:
     // Edits of the same text field typed in a row merge into one step.
     void editField(int fieldId, const Draft &after, const QString &text);
 
+    // Shows another scenario of the job: not an edit, since the file is the same whichever is
+    // shown; the steps before it, undone, show the scenario they were made in.
+    void showScenario(std::size_t index);
+
     // Starts afresh from `draft` (a new or opened job): no history, clean.
     void reset(const Draft &draft, const QString &path);
     QString path() const { return m_path; }

@@ -11,7 +11,7 @@
 
 namespace sarkelo::jobwin {
 
-std::variant<job::Job, job::JobDraft, QString> readJobFile(const QString &path)
+std::variant<job::JobFile, job::JobDraft, QString> readJobFile(const QString &path)
 {
     try {
         std::string bytes;
@@ -19,14 +19,14 @@ std::variant<job::Job, job::JobDraft, QString> readJobFile(const QString &path)
             = job::readJobFileBytes(QFile::encodeName(path).toStdString(), bytes)) {
             return QStringLiteral("The file %1.").arg(QString::fromStdString(*refused));
         }
-        auto read = job::readJobOrDraft(bytes);
+        auto read = job::readJobFileOrDraft(bytes);
         if (const auto *error = std::get_if<job::FileError>(&read)) {
             return QString::fromStdString(error->text());
         }
         if (auto *draft = std::get_if<job::JobDraft>(&read)) {
             return std::move(*draft);
         }
-        return std::get<job::Job>(std::move(read));
+        return std::get<job::JobFile>(std::move(read));
     } catch (const std::bad_alloc &) {
         // A window with other work open must survive a file it cannot hold.
         return QStringLiteral("The file is too large to read into memory.");

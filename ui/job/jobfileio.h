@@ -16,8 +16,9 @@
 
 namespace sarkelo::jobwin {
 
-// The job or the draft the file holds, or a sentence saying why the file is neither.
-std::variant<job::Job, job::JobDraft, QString> readJobFile(const QString &path);
+// The job (every scenario of it) or the draft the file holds, or a sentence saying why the file
+// is neither.
+std::variant<job::JobFile, job::JobDraft, QString> readJobFile(const QString &path);
 
 // Writes `bytes` to `path` through a temporary file renamed into place (through a symbolic link
 // to the file it names). Returns nothing on success, or the system's reason for the failure.

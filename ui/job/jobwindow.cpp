@@ -11,6 +11,7 @@
 #include "recentfiles.h"
 #include "recordpanel.h"
 #include "recovery.h"
+#include "scenariobar.h"
 #include "tasktablemodel.h"
 #include "tasktableview.h"
 #include "toolicons.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -88,7 +90,11 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     auto *top = new QWidget;
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(m_fields);
+    // The scenarios beside the job's fields, so that the table keeps its height.
+    auto *fieldsRow = new QHBoxLayout;
+    fieldsRow->addWidget(m_fields, 1);
+    fieldsRow->addWidget(new ScenarioBar(m_document));
+    topLayout->addLayout(fieldsRow);
     topLayout->addWidget(m_table, 1);
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->setObjectName(QStringLiteral("mainSplitter"));
