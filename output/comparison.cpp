@@ -380,10 +380,10 @@ void writeComparisonCsv(std::FILE *out,
 void writeComparisonWorkbook(const std::string &path,
                              const job::JobFile &file,
                              const job::Comparison &comparison,
-                             std::string shownName)
+                             const std::string &shownName)
 {
     const ComparisonTable table = comparisonTable(file, comparison);
-    XlsxWorkbook workbook(path, XlsxWorkbook::Memory::Whole, std::move(shownName));
+    XlsxWorkbook workbook(path, XlsxWorkbook::Memory::Whole, shownName);
     XlsxSheetWriter sheet(workbook, "comparison");
     sheet.setColumnStyles(table.styles);
     sheet.header(table.columns);
@@ -429,10 +429,10 @@ void writeScenariosWorkbook(const std::string &path,
                             const job::JobFile &file,
                             const std::vector<job::JobResult> &results,
                             double cliTarget,
-                            std::string shownName)
+                            const std::string &shownName)
 {
     const JobTable table = scenariosTable(file, results, cliTarget);
-    XlsxWorkbook workbook(path, XlsxWorkbook::Memory::Whole, std::move(shownName));
+    XlsxWorkbook workbook(path, XlsxWorkbook::Memory::Whole, shownName);
     const std::string pageHeader
         = file.job.title + (file.job.date.empty() ? "" : "  " + file.job.date);
     {

@@ -47,7 +47,7 @@ void writeComparisonCsv(std::FILE *out,
 void writeComparisonWorkbook(const std::string &path,
                              const job::JobFile &file,
                              const job::Comparison &comparison,
-                             std::string shownName = {});
+                             const std::string &shownName = {});
 
 // `assess` of a job of several scenarios: each scenario's job table, its rows led by a
 // `scenario` column, one after another.
@@ -64,7 +64,7 @@ void writeScenariosWorkbook(const std::string &path,
                             const job::JobFile &file,
                             const std::vector<job::JobResult> &results,
                             double cliTarget = 1.0,
-                            std::string shownName = {});
+                            const std::string &shownName = {});
 // The text of `assess`: one section for each scenario, headed by its name and kind.
 std::string scenariosText(const job::JobFile &file,
                           const std::vector<job::JobResult> &results,

@@ -1114,7 +1114,10 @@ bool paintDocument(QPagedPaintDevice &device,
     auto scenarioChart = std::make_unique<ChartObject>();
     const bool compared = file != nullptr && comparison != nullptr && file->scenarios.size() > 1;
     if (compared) {
-        constexpr int kScenarioChart = ChartObject::kType + 1;
+        // Its own object type: the sub-tasks' chart and the photos (photoimage.h) have theirs.
+        constexpr int kScenarioChart = QTextFormat::UserObject + 3;
+        static_assert(kScenarioChart != ChartObject::kType
+                      && kScenarioChart != ReportPhotos::kType);
         scenarioChart->width = page.width();
         scenarioChart->dotsPerMm = dotsPerMm;
         for (std::size_t s = 0; s < file->scenarios.size(); ++s) {

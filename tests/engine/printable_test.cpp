@@ -16,7 +16,7 @@ TEST(Printable, EscapesEveryControlCharacterAndNothingElse)
         {"Shelf to pallet", "Shelf to pallet"},
         {"", ""},
         {"\x1b[2J\x1b[Hclean", R"(\x1b[2J\x1b[Hclean)"},
-        {"a\rb\nc\td", "a\\rb\\nc\\td"},
+        {"a\rb\nc\td", R"(a\rb\nc\td)"},
         {std::string("nul\0end", 7), "nul\\x00end"},
         {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
         // U+009B, the one-byte CSI of C1, and U+0085 (next line); U+00B0 and U+00A0 are text.
