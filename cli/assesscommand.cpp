@@ -94,23 +94,7 @@ public:
         m_app = app.add_subcommand(
             "assess",
             "Evaluate one job file: every sub-task, the CLI, interpretation and redesign.");
-        // The reader names what is wrong with the file (missing, a loop of links, a device);
-        // CLI11's check would call each of them "File does not exist".
-        m_app->add_option("job", m_job, "The job file (.sarkelo-job)")->required();
-        m_app
-            ->add_option("-f,--format",
-                         m_format,
-                         "text (default on a terminal, or with -o), json (default otherwise), "
-                         "csv, xlsx; with -o the suffix chooses")
-            ->check(CLI::IsMember({"text", "json", "csv", "xlsx"}));
-        m_app->add_option(
-            "-o,--output", m_output, "Write to this file (renamed into place when complete)");
-        m_app
-            ->add_option("--decimal",
-                         m_decimal,
-                         "CSV's decimal mark: point (default, cells separated by ',') or comma "
-                         "(cells separated by ';', as spreadsheets with European settings read)")
-            ->check(CLI::IsMember({"comma", "point"}));
+        addJobOutputOptions(*m_app, m_job, m_format, m_output, m_decimal);
         m_app->add_option("--report", m_report, "Also write a PDF report here");
         m_app
             ->add_option("--paper",

@@ -13,6 +13,23 @@
 
 namespace sarkelo::cli {
 
+void addJobOutputOptions(
+    CLI::App &app, std::string &job, std::string &format, std::string &output, std::string &decimal)
+{
+    app.add_option("job", job, "The job file (.sarkelo-job)")->required();
+    app.add_option("-f,--format",
+                   format,
+                   "text (default on a terminal, or with -o), json (default otherwise), csv, "
+                   "xlsx; with -o the suffix chooses")
+        ->check(CLI::IsMember({"text", "json", "csv", "xlsx"}));
+    app.add_option("-o,--output", output, "Write to this file (renamed into place when complete)");
+    app.add_option("--decimal",
+                   decimal,
+                   "CSV's decimal mark: point (default, cells separated by ',') or comma (cells "
+                   "separated by ';', as spreadsheets with European settings read)")
+        ->check(CLI::IsMember({"comma", "point"}));
+}
+
 void message(const Streams &streams, const std::string &text)
 {
     // A message may quote a path, a cell or a name from the input: shown, never obeyed.

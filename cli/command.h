@@ -61,6 +61,15 @@ std::unique_ptr<Command> addCompareCommand(CLI::App &app);
 std::unique_ptr<Command> addDurationCommand(CLI::App &app);
 std::unique_ptr<Command> addNewCommand(CLI::App &app);
 
+// The job file and where and how its results go, as assess and compare take them. The job file is
+// not checked by CLI11: the reader names what is wrong with it (missing, a loop of links, a
+// device), where CLI11 would call each of them "File does not exist".
+void addJobOutputOptions(CLI::App &app,
+                         std::string &job,
+                         std::string &format,
+                         std::string &output,
+                         std::string &decimal);
+
 // An option whose value is one of the engine's words for `Enum` ("metric", "us"; "short",
 // "moderate", "long"...), read into the enum: the words are the ones the job file and the batch's
 // cells use, from the one table, never spelled again here.

@@ -22,23 +22,7 @@ public:
             "compare",
             "Compare the scenarios of one job file with its baseline: each sub-task's FILI, "
             "STLI, band and changed measurements, and the change of the CLI.");
-        m_app->add_option("job", m_job, "The job file (.sarkelo-job)")
-            ->required()
-            ->check(CLI::ExistingFile);
-        m_app
-            ->add_option("-f,--format",
-                         m_format,
-                         "text (default on a terminal, or with -o), json (default otherwise), "
-                         "csv, xlsx; with -o the suffix chooses")
-            ->check(CLI::IsMember({"text", "json", "csv", "xlsx"}));
-        m_app->add_option(
-            "-o,--output", m_output, "Write to this file (renamed into place when complete)");
-        m_app
-            ->add_option("--decimal",
-                         m_decimal,
-                         "CSV's decimal mark: point (default, cells separated by ',') or comma "
-                         "(cells separated by ';')")
-            ->check(CLI::IsMember({"comma", "point"}));
+        addJobOutputOptions(*m_app, m_job, m_format, m_output, m_decimal);
     }
 
     bool chosen() const override { return m_app->parsed(); }

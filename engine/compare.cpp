@@ -1,5 +1,7 @@
 #include "compare.h"
 
+#include "numbertext.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,13 +9,6 @@
 namespace sarkelo::job {
 
 namespace {
-
-std::string shortest(double value)
-{
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
-}
 
 int findName(const std::vector<Task> &tasks, const std::string &name)
 {
@@ -49,13 +44,13 @@ std::string fieldText(const Task &task, Field field)
     case Field::Name:
         return task.name;
     case Field::Weight:
-        return shortest(task.weight);
+        return shortestText(task.weight);
     case Field::MaxWeight:
-        return shortest(task.maxWeight.value_or(task.weight));
+        return shortestText(task.maxWeight.value_or(task.weight));
     case Field::Frequency:
         return frequencyText(task.frequency);
     case Field::Distance:
-        return task.distance ? shortest(*task.distance) : std::string();
+        return task.distance ? shortestText(*task.distance) : std::string();
     case Field::SignificantControl:
         return std::string(kFlagWords[task.significantControl ? 1 : 0]);
     default:
@@ -69,13 +64,13 @@ std::string fieldText(const Task &task, Field field)
     switch (field) {
     case Field::OriginH:
     case Field::DestinationH:
-        return shortest(at->h);
+        return shortestText(at->h);
     case Field::OriginV:
     case Field::DestinationV:
-        return shortest(at->v);
+        return shortestText(at->v);
     case Field::OriginA:
     case Field::DestinationA:
-        return shortest(at->a);
+        return shortestText(at->a);
     default:
         return std::string(name(at->coupling));
     }

@@ -1,5 +1,7 @@
 #include "jobdraft.h"
 
+#include "numbertext.h"
+
 #include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -202,10 +204,7 @@ std::string cellText(const Json &value, const std::string &path)
         return std::string(kFlagWords[value.get<bool>() ? 1 : 0]);
     }
     if (value.is_number()) {
-        std::array<char, 64> buffer{};
-        const auto result
-            = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.get<double>());
-        return {buffer.data(), result.ptr};
+        return shortestText(value.get<double>());
     }
     fail(path, "must be the cell's text");
 }
@@ -507,13 +506,6 @@ DraftCheck checkCells(const JobDraft &draft)
         check.job = std::move(job);
     }
     return check;
-}
-
-std::string shortestText(double value)
-{
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
 }
 
 // A sub-task's cells as the window shows a job read from its file.

@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -208,6 +209,13 @@ std::optional<std::int32_t> textToWhole(std::string_view text)
         return std::nullopt;
     }
     return static_cast<std::int32_t>(rounded);
+}
+
+std::string shortestText(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), result.ptr};
 }
 
 } // namespace sarkelo

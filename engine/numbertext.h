@@ -20,6 +20,10 @@ std::string numberToText(double value);
 
 std::string wholeToText(std::int64_t value);
 
+// The shortest text that reads back as the same double ("0.5", "1e+25"), as the job file and the
+// draft's cells write a number.
+std::string shortestText(double value);
+
 // The text read as a number and rounded to the nearest whole number, halfway to even;
 // fails when it is not a number or lies outside the signed 32-bit range.
 std::optional<std::int32_t> textToWhole(std::string_view text);

@@ -6,6 +6,7 @@
 #include "jobfile.h"
 #include "jobreport.h"
 #include "jobwindow.h"
+#include "jobwindowfixture.h"
 #include "photofile.h"
 #include "photospanel.h"
 #include "qtgtest.h"
@@ -63,34 +64,15 @@ QImage picture(int width, int height)
     return image;
 }
 
-class PhotosTest : public ::testing::Test
+class PhotosTest : public JobWindowOnFile
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        setPrompts(&prompts);
-        JobWindow::Options options;
-        options.recoveryDirectory = dir.filePath(QStringLiteral("recovery"));
-        window = std::make_unique<JobWindow>(options);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        path = dir.filePath(QStringLiteral("stores.sarkelo-job"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(job::writeJob(twoTasks())));
-        file.close();
-        ASSERT_TRUE(window->openFile(path));
+        openOn(twoTasks());
+        ASSERT_FALSE(HasFatalFailure());
         window->table()->setCurrentIndex(window->model()->index(1, ColName));
         panel = window->record()->photos();
-    }
-
-    void TearDown() override
-    {
-        window->document()->reset(Draft{}, QString());
-        window.reset();
-        setPrompts(nullptr);
     }
 
     QString write(const QString &name, const QImage &image, const char *format, int quality = -1)
@@ -116,21 +98,7 @@ protected:
         return window->document()->draft().rows.at(1).photos;
     }
 
-    job::Job saved() const
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        auto read = job::readJob(file.readAll().toStdString());
-        EXPECT_TRUE(std::holds_alternative<job::Job>(read))
-            << std::get<job::FileError>(read).text();
-        return std::holds_alternative<job::Job>(read) ? std::get<job::Job>(read) : job::Job{};
-    }
-
-    QTemporaryDir dir;
-    RecordingPrompts prompts;
-    std::unique_ptr<JobWindow> window;
     PhotosPanel *panel = nullptr;
-    QString path;
 };
 
 TEST(PhotoFile, ScalesTurnsUprightAndKeepsTheKind)

@@ -6,6 +6,7 @@
 #include "jobfieldspanel.h"
 #include "jobfile.h"
 #include "jobwindow.h"
+#include "jobwindowfixture.h"
 #include "qtgtest.h"
 #include "recordingprompts.h"
 #include "recordpanel.h"
@@ -49,33 +50,10 @@ job::Job recordedJob()
     return job;
 }
 
-class RecordTest : public ::testing::Test
+class RecordTest : public JobWindowOnFile
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        setPrompts(&prompts);
-        JobWindow::Options options;
-        options.recoveryDirectory = dir.filePath(QStringLiteral("recovery"));
-        window = std::make_unique<JobWindow>(options);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        path = dir.filePath(QStringLiteral("stores.sarkelo-job"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(job::writeJob(recordedJob())));
-        file.close();
-        ASSERT_TRUE(window->openFile(path));
-    }
-
-    void TearDown() override
-    {
-        window->document()->reset(Draft{}, QString());
-        window.reset();
-        setPrompts(nullptr);
-    }
+    void SetUp() override { openOn(recordedJob()); }
 
     void choose(QComboBox *box, job::Answer answer)
     {
@@ -87,20 +65,6 @@ protected:
     {
         return window->findChild<QTextBrowser *>(QStringLiteral("resultsView"))->toPlainText();
     }
-
-    job::Job saved() const
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        auto read = job::readJob(file.readAll().toStdString());
-        EXPECT_TRUE(std::holds_alternative<job::Job>(read));
-        return std::holds_alternative<job::Job>(read) ? std::get<job::Job>(read) : job::Job{};
-    }
-
-    QTemporaryDir dir;
-    RecordingPrompts prompts;
-    std::unique_ptr<JobWindow> window;
-    QString path;
 };
 
 TEST_F(RecordTest, ShowsTheFilesRecordForTheCurrentSubTask)
