@@ -56,6 +56,13 @@ JobFieldsPanel::JobFieldsPanel(JobDocument *document, QWidget *parent)
     setNames(m_analyst, QStringLiteral("jobAnalyst"), QStringLiteral("Analyst"));
     setNames(m_date, QStringLiteral("jobDate"), QStringLiteral("Date"));
     m_date->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    // Wide enough to read what was typed when the scenarios beside the panel take the room: a
+    // title's first words, a name, a whole date.
+    const int character = m_title->fontMetrics().averageCharWidth();
+    m_title->setMinimumWidth(character * 18);
+    m_analyst->setMinimumWidth(character * 14);
+    m_date->setMinimumWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00"))
+                            + character * 2);
     setNames(m_units, QStringLiteral("jobUnits"), QStringLiteral("Units"));
     m_units->addItem(QStringLiteral("Metric (kg, cm)"), static_cast<int>(job::Units::Metric));
     m_units->addItem(QStringLiteral("US (lb, in)"), static_cast<int>(job::Units::Us));
