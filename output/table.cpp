@@ -164,12 +164,16 @@ unsigned char CsvWriter::classOf(const Cell &cell) const
 char *CsvWriter::field(const Cell &cell, char *out) const
 {
     const unsigned char found = classOf(cell);
-    if ((found & kControl) != 0 && job::hasControls(cell.text)) {
-        // The escaped text holds no control character, so this goes no deeper.
-        const std::string shown = job::printable(cell.text, job::LineBreaks::WithCr);
-        Cell escaped = cell;
-        escaped.text = shown;
-        return field(escaped, out);
+    if ((found & kControl) != 0) {
+        // Line breaks and tabs are kept, so the escaped text may be the text itself (a tab beside
+        // a lead byte that starts no C1 character): then it is written as it is. Escaped once,
+        // a text holds nothing more to escape, so this goes at most one level deeper.
+        std::string shown = job::printable(cell.text, job::LineBreaks::WithCr);
+        if (shown != cell.text) {
+            Cell escaped = cell;
+            escaped.text = shown;
+            return field(escaped, out);
+        }
     }
     const std::string_view text = cell.text;
     if ((found & kQuote) == 0) {

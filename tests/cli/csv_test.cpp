@@ -211,6 +211,22 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndReadsBack)
         "\"a;b\";c,d\n");
 }
 
+TEST(CsvWriter, EscapesControlCharactersAndKeepsTabsAndLineBreaks)
+{
+    // Text, what the file holds. A tab or line break beside a byte that only looks like the
+    // start of a control character needs no escape: it once sent the writer round in circles.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a\tb\xc2\xc2", "a\tb\xc2\xc2"},
+        {"x\xc2", "x\xc2"},
+        {"bell\x07", "bell\\x07"},
+        {"c1\xc2\x85\tend", "c1\\u0085\tend"},
+        {"\x01,\"", "\"\\x01,\"\"\""},
+    };
+    for (const auto &[text, expected] : cases) {
+        EXPECT_EQ(written({{Cell::of(std::string_view(text))}}), expected + "\n") << text;
+    }
+}
+
 TEST(NumberFormat, ShortestTextReadsBackExactly)
 {
     EXPECT_EQ(sarkelo::output::numberText(0.625), "0.625");
