@@ -136,17 +136,12 @@ int AssessCommand::run(const Streams &streams)
     refuseSameFile(m_report, m_job, "--report and the job file");
     refuseSameFile(m_report, m_output, "--report and -o");
 
-    std::string text;
-    if (const auto refused = job::readJobFileBytes(m_job, text)) {
-        message(streams, m_job + ": " + *refused);
+    bool partial = false;
+    auto read = readJobArgument(streams, m_job, partial);
+    if (!read) {
         return kExitBadInput;
     }
-    auto read = job::readJobFile(text);
-    if (const auto *error = std::get_if<job::FileError>(&read)) {
-        message(streams, m_job + ": " + error->text());
-        return kExitBadInput;
-    }
-    auto &whole = std::get<job::JobFile>(read);
+    job::JobFile &whole = *read;
     if (!m_scenario.empty()) {
         const int index = job::findScenario(whole, m_scenario);
         if (index < 0) {
@@ -205,7 +200,7 @@ int AssessCommand::run(const Streams &streams)
         report->commit();
     }
     out.commit();
-    return kExitOk;
+    return partial ? kExitRowErrors : kExitOk;
 }
 
 } // namespace

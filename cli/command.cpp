@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <jobfile.h>
+#include <jobfileread.h>
 #include <new>
 #include <printable.h>
 #include <unistd.h>
@@ -152,6 +154,28 @@ std::string scenarioNames(const job::JobFile &file)
         names += (names.empty() ? "\"" : ", \"") + scenario.name + "\"";
     }
     return names;
+}
+
+std::optional<job::JobFile> readJobArgument(const Streams &streams,
+                                            const std::string &path,
+                                            bool &partial)
+{
+    std::string text;
+    if (const auto refused = job::readJobFileBytes(path, text)) {
+        message(streams, path + ": " + *refused);
+        return std::nullopt;
+    }
+    auto read = job::readJobFile(text);
+    if (const auto *error = std::get_if<job::FileError>(&read)) {
+        message(streams, path + ": " + error->text());
+        return std::nullopt;
+    }
+    auto &file = std::get<job::JobFile>(read);
+    for (const std::string &skipped : file.skipped) {
+        message(streams, path + ": " + skipped);
+    }
+    partial = !file.skipped.empty();
+    return std::move(file);
 }
 
 std::string outputFormat(const Streams &streams,

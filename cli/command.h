@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <scenario.h>
 #include <stdexcept>
 #include <string>
@@ -113,6 +114,12 @@ void refuseBinaryOnTerminal(const Streams &streams, const std::string &format);
 std::string inMemory(const std::function<void(std::FILE *)> &write);
 // A job's scenarios by name, for a message: "\"As found\", \"Lift table\"".
 std::string scenarioNames(const job::JobFile &file);
+// The job file named on the command line. Nothing, after saying why, when it cannot be read.
+// What the reader left out (a damaged scenario after the baseline, or a photo) is said line by
+// line and sets `partial`: the command then ends with kExitRowErrors, as a batch with bad rows.
+std::optional<job::JobFile> readJobArgument(const Streams &streams,
+                                            const std::string &path,
+                                            bool &partial);
 // The format of a job's output: the one asked for, else the output file's suffix, else text on
 // a terminal or with -o and JSON for a pipe.
 std::string outputFormat(const Streams &streams,

@@ -39,17 +39,12 @@ private:
 int CompareCommand::run(const Streams &streams)
 {
     refuseSameFile(m_output, m_job, "-o and the job file");
-    std::string text;
-    if (const auto refused = job::readJobFileBytes(m_job, text)) {
-        message(streams, m_job + ": " + *refused);
+    bool partial = false;
+    const auto read = readJobArgument(streams, m_job, partial);
+    if (!read) {
         return kExitBadInput;
     }
-    auto read = job::readJobFile(text);
-    if (const auto *error = std::get_if<job::FileError>(&read)) {
-        message(streams, m_job + ": " + error->text());
-        return kExitBadInput;
-    }
-    const job::JobFile &file = std::get<job::JobFile>(read);
+    const job::JobFile &file = *read;
     // A job of one scenario compares with nothing: said, not printed as an empty table.
     if (file.scenarios.size() < 2) {
         message(streams,
@@ -75,7 +70,7 @@ int CompareCommand::run(const Streams &streams)
         out.makeText(output::comparisonText(file, comparison));
     }
     out.commit();
-    return kExitOk;
+    return partial ? kExitRowErrors : kExitOk;
 }
 
 } // namespace

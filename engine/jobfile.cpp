@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -274,7 +275,10 @@ Frequency readFrequency(const ObjectReader &task)
     return static_cast<Frequency>(whole);
 }
 
-Task readTask(const Json &value, std::size_t index)
+// What a reader left out, as the file names it. A reader given none refuses the file instead.
+using Skipped = std::vector<FileError>;
+
+Task readTask(const Json &value, std::size_t index, Skipped *skipped)
 {
     const std::string path = "tasks[" + std::to_string(index) + "]";
     std::string taskName;
@@ -304,11 +308,20 @@ Task readTask(const Json &value, std::size_t index)
     result.notes = task.text(Field::TaskNotes);
     result.conditions = task.conditions(Field::TaskConditions);
     if (const Json *photos = task.find(member(Field::TaskPhotos))) {
-        auto read = readPhotos(*photos);
+        auto read = readEachPhoto(*photos);
         if (const auto *error = std::get_if<PhotoError>(&read)) {
             fail(join(path, error->field), error->message, taskName);
         }
-        result.photos = std::get<std::vector<Photo>>(std::move(read));
+        auto &each = std::get<PhotosRead>(read);
+        // A damaged photo costs the sub-task that photo alone.
+        for (const PhotoError &error : each.skipped) {
+            if (skipped == nullptr) {
+                fail(join(path, error.field), error.message, taskName);
+            }
+            skipped->push_back(
+                FileError{join(path, error.field), error.message, std::nullopt, taskName});
+        }
+        result.photos = std::move(each.photos);
     }
     return result;
 }
@@ -344,7 +357,7 @@ std::vector<workpattern::Spell> readPattern(const ObjectReader &root, Duration d
     return std::move(list);
 }
 
-std::vector<Task> readTasks(const Json &tasks)
+std::vector<Task> readTasks(const Json &tasks, Skipped *skipped)
 {
     if (!tasks.is_array()) {
         fail("tasks", "must be a list of tasks");
@@ -356,7 +369,7 @@ std::vector<Task> readTasks(const Json &tasks)
     list.reserve(tasks.size());
     std::size_t photoBytes = 0;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
-        list.push_back(readTask(tasks[i], i));
+        list.push_back(readTask(tasks[i], i, skipped));
         for (const Photo &photo : list.back().photos) {
             photoBytes += photo.bytes();
         }
@@ -370,7 +383,7 @@ std::vector<Task> readTasks(const Json &tasks)
 }
 
 // A scenario's fields are not the table's: its own few, and its tasks as a job's.
-Scenario readScenario(const Json &value, std::size_t index)
+Scenario readScenario(const Json &value, std::size_t index, Skipped *skipped)
 {
     std::string scenarioName;
     if (value.is_object()) {
@@ -388,6 +401,12 @@ Scenario readScenario(const Json &value, std::size_t index)
             fail(std::string(key(field)), "must be a text");
         }
         return it->get<std::string>();
+    };
+    // Named as the file names it: "scenarios[1] \"Lift table\": tasks[2] ..."
+    const std::string path = "scenarios[" + std::to_string(index) + "]";
+    const auto named = [&](FileError &error) {
+        error.field = error.field.empty() ? path : path + "." + error.field;
+        error.scenarioName = scenarioName;
     };
     try {
         if (!value.is_object()) {
@@ -421,18 +440,39 @@ Scenario readScenario(const Json &value, std::size_t index)
         scenario.kind = *word;
         scenario.date = text(ScenarioField::Date);
         scenario.notes = text(ScenarioField::Notes);
-        scenario.tasks = readTasks(value.at(key(ScenarioField::Tasks)));
+        Skipped own;
+        scenario.tasks
+            = readTasks(value.at(key(ScenarioField::Tasks)), skipped != nullptr ? &own : nullptr);
+        for (FileError &error : own) {
+            named(error);
+            skipped->push_back(std::move(error));
+        }
         return scenario;
     } catch (Failure &failure) {
-        // Named as the file names it: "scenarios[1] \"Lift table\": tasks[2] ..."
-        const std::string path = "scenarios[" + std::to_string(index) + "]";
-        failure.error.field = failure.error.field.empty() ? path : path + "." + failure.error.field;
-        failure.error.scenarioName = scenarioName;
+        named(failure.error);
         throw;
     }
 }
 
-JobFile readDocument(const Json &document)
+// The sentences of JobFile::skipped.
+std::vector<std::string> skippedTexts(const Skipped &skipped)
+{
+    std::vector<std::string> texts;
+    texts.reserve(skipped.size());
+    for (const FileError &error : skipped) {
+        const bool scenario = error.field.rfind("scenarios[", 0) == 0
+                              && error.field.find(".photos[") == std::string::npos;
+        texts.push_back(
+            error.text()
+            + (scenario ? "; this scenario was left out" : "; this photo was left out"));
+    }
+    return texts;
+}
+
+// A file's job and scenarios. A scenario after the baseline, or a photo, that cannot be read is
+// left out and named in `skipped`, so that one damaged part never costs the rest of the job;
+// the job's own fields and the baseline are the job, and their faults refuse the file.
+JobFile readDocument(const Json &document, Skipped *skipped, std::vector<std::size_t> &kept)
 {
     if (!document.is_object()) {
         fail({}, "must be a JSON object holding one job");
@@ -470,7 +510,7 @@ JobFile readDocument(const Json &document)
     job.conditions = root.conditions(Field::Conditions);
     job.durationPattern = readPattern(root, job.duration);
     if (!scenarios) {
-        job.tasks = readTasks(root.require(info(Field::Tasks).key));
+        job.tasks = readTasks(root.require(info(Field::Tasks).key), skipped);
         return singleScenario(std::move(job));
     }
     const Json &list = root.require("scenarios");
@@ -485,7 +525,15 @@ JobFile readDocument(const Json &document)
     JobFile file;
     file.job = std::move(job);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        file.scenarios.push_back(readScenario(list[i], i));
+        try {
+            file.scenarios.push_back(readScenario(list[i], i, skipped));
+            kept.push_back(i);
+        } catch (const Failure &failure) {
+            if (i == 0 || skipped == nullptr) {
+                throw;
+            }
+            skipped->push_back(failure.error);
+        }
     }
     return file;
 }
@@ -801,7 +849,11 @@ std::string FileError::text() const
     return printable(result);
 }
 
-std::variant<JobFile, JobDraft, FileError> readJobFileOrDraft(std::string_view text)
+namespace {
+
+// `skipping`: a scenario after the baseline, or a photo, that cannot be read is left out and
+// named in JobFile::skipped; otherwise it refuses the file, as a reader of one job must.
+std::variant<JobFile, JobDraft, FileError> readAny(std::string_view text, bool skipping)
 {
     // The parser keeps the last of two equal keys without a word: a job whose field was given
     // twice would be read differently by another reader, so it is an error here. The path to
@@ -907,7 +959,9 @@ std::variant<JobFile, JobDraft, FileError> readJobFileOrDraft(std::string_view t
         return std::get<JobDraft>(std::move(draft));
     }
     try {
-        JobFile file = readDocument(document);
+        Skipped skipped;
+        std::vector<std::size_t> kept; // each scenario read, by its place in the file
+        JobFile file = readDocument(document, skipping ? &skipped : nullptr, kept);
         if (document.at("version") == kFormatVersion) {
             const Job job = scenarioJob(file, 0);
             const std::vector<InputError> errors = validate(job);
@@ -918,30 +972,60 @@ std::variant<JobFile, JobDraft, FileError> readJobFileOrDraft(std::string_view t
                     = first.task >= 0 && index < job.tasks.size() ? job.tasks[index].name : "";
                 return FileError{first.path(), first.message, std::nullopt, taskName};
             }
+            file.skipped = skippedTexts(skipped);
             return file;
         }
-        const std::vector<ScenarioError> errors = validate(file);
-        if (!errors.empty()) {
-            const ScenarioError &first = errors.front();
+        // An error as the file names it: the scenario by its place in the file.
+        const auto fileError = [&](ScenarioError error) {
             std::string scenarioName;
             std::string taskName;
-            if (first.scenario >= 0) {
-                const Scenario &scenario = file.scenarios[static_cast<std::size_t>(first.scenario)];
+            if (error.scenario >= 0) {
+                const auto at = static_cast<std::size_t>(error.scenario);
+                const Scenario &scenario = file.scenarios[at];
                 scenarioName = scenario.name;
-                const auto task = static_cast<std::size_t>(first.input.task);
-                if (!first.field && first.input.task >= 0 && task < scenario.tasks.size()) {
+                const auto task = static_cast<std::size_t>(error.input.task);
+                if (!error.field && error.input.task >= 0 && task < scenario.tasks.size()) {
                     taskName = scenario.tasks[task].name;
                 }
+                error.scenario = static_cast<int>(kept[at]);
             }
             return FileError{
-                first.path(), first.message, std::nullopt, taskName, std::move(scenarioName)};
+                error.path(), error.message, std::nullopt, taskName, std::move(scenarioName)};
+        };
+        for (std::vector<ScenarioError> errors = validate(file); !errors.empty();
+             errors = validate(file)) {
+            // The job's own fields and the baseline are the job: their faults refuse the file.
+            for (const ScenarioError &error : errors) {
+                if (error.scenario <= 0 || !skipping) {
+                    return fileError(error);
+                }
+            }
+            // A later scenario at fault is left out with its first fault, the last first, so that
+            // the places of the others hold; what is left is checked again.
+            std::map<int, const ScenarioError *> faulty;
+            for (const ScenarioError &error : errors) {
+                faulty.emplace(error.scenario, &error);
+            }
+            for (auto it = faulty.rbegin(); it != faulty.rend(); ++it) {
+                skipped.push_back(fileError(*it->second));
+                file.scenarios.erase(file.scenarios.begin() + it->first);
+                kept.erase(kept.begin() + it->first);
+            }
         }
+        file.skipped = skippedTexts(skipped);
         return file;
     } catch (const Failure &failure) {
         return failure.error;
     } catch (const Json::exception &error) {
         return FileError{{}, parserMessage(error.what()), std::nullopt, {}};
     }
+}
+
+} // namespace
+
+std::variant<JobFile, JobDraft, FileError> readJobFileOrDraft(std::string_view text)
+{
+    return readAny(text, true);
 }
 
 namespace {
@@ -968,7 +1052,7 @@ std::variant<Job, FileError> onlyScenario(const JobFile &file)
 
 std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text)
 {
-    auto read = readJobFileOrDraft(text);
+    auto read = readAny(text, false);
     if (auto *draft = std::get_if<JobDraft>(&read)) {
         if (!draft->scenarios.empty()) {
             return FileError{"scenarios",
@@ -1013,7 +1097,11 @@ std::variant<JobFile, FileError> readJobFile(std::string_view text)
 
 std::variant<Job, FileError> readJob(std::string_view text)
 {
-    auto read = readJobFile(text);
+    // Read whole or refused: a job of one has nowhere to say what was left out.
+    auto read = readAny(text, false);
+    if (auto *draft = std::get_if<JobDraft>(&read)) {
+        return draftRefusal(*draft);
+    }
     if (auto *error = std::get_if<FileError>(&read)) {
         return std::move(*error);
     }

@@ -45,7 +45,9 @@ std::string writeJob(const Job &job);
 
 // The same for a file of any version: version 1 reads as one baseline scenario named
 // "Baseline". readJob() reads a file of one scenario, and refuses one of more, naming them, so
-// that no scenario is dropped unseen.
+// that no scenario is dropped unseen. Here, and in readJobFileOrDraft(), a scenario after the
+// baseline or a photo that cannot be read is left out and named in JobFile::skipped, so that one
+// damaged part never costs the rest of the job; readJob() refuses such a file.
 std::variant<JobFile, FileError> readJobFile(std::string_view text);
 // Version 1, exactly as writeJob(), for a single baseline (isSingleBaseline()); version 2
 // otherwise.

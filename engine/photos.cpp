@@ -99,21 +99,34 @@ Photo readPhoto(const Json &photo, std::size_t index)
 
 } // namespace
 
-std::variant<std::vector<Photo>, PhotoError> readPhotos(const Json &value)
+std::variant<PhotosRead, PhotoError> readEachPhoto(const Json &value)
 {
     if (!value.is_array()) {
         return PhotoError{"photos", "must be a list of photos"};
     }
-    std::vector<Photo> photos;
-    photos.reserve(value.size());
-    try {
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            photos.push_back(readPhoto(value[i], i));
+    PhotosRead read;
+    read.photos.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        try {
+            read.photos.push_back(readPhoto(value[i], i));
+        } catch (const Refusal &refusal) {
+            read.skipped.push_back(refusal.error);
         }
-    } catch (const Refusal &refusal) {
-        return refusal.error;
     }
-    return photos;
+    return read;
+}
+
+std::variant<std::vector<Photo>, PhotoError> readPhotos(const Json &value)
+{
+    auto read = readEachPhoto(value);
+    if (auto *error = std::get_if<PhotoError>(&read)) {
+        return std::move(*error);
+    }
+    auto &each = std::get<PhotosRead>(read);
+    if (!each.skipped.empty()) {
+        return std::move(each.skipped.front());
+    }
+    return std::move(each.photos);
 }
 
 namespace {

@@ -72,6 +72,14 @@ struct PhotoError
     std::string message;
 };
 std::variant<std::vector<Photo>, PhotoError> readPhotos(const nlohmann::json &value);
+// The same, a photo that cannot be read left out and named in `skipped`: one damaged photo
+// does not cost the job its other photos. A value that is no list is still an error.
+struct PhotosRead
+{
+    std::vector<Photo> photos;
+    std::vector<PhotoError> skipped;
+};
+std::variant<PhotosRead, PhotoError> readEachPhoto(const nlohmann::json &value);
 nlohmann::ordered_json photosJson(const std::vector<Photo> &photos);
 // The photos as outputs list them, without the image: caption, type, width, height and bytes.
 nlohmann::ordered_json photoSummaryJson(const std::vector<Photo> &photos);

@@ -680,6 +680,59 @@ std::string describe(const RedesignTarget &target, const Job &job)
     return "sub-task \"" + job.tasks[index].name + "\": " + describe(target, job.units);
 }
 
+Task withChange(const Task &task, const RedesignTarget &change)
+{
+    Task changed = task;
+    if (!change.reachable) {
+        return changed;
+    }
+    switch (change.target) {
+    case Target::H:
+    case Target::D:
+    case Target::A:
+    case Target::Weight:
+        apply(changed, change, change.shown);
+        break;
+    case Target::V: {
+        // The point of the shown windows nearest the height the sub-task has now: the least move.
+        const double now = endOf(changed, *change.end).v;
+        std::optional<double> best;
+        for (const Window &window : change.shownWindows) {
+            const double at = std::clamp(now, window.low, window.high);
+            if (!best || std::abs(at - now) < std::abs(*best - now)) {
+                best = at;
+            }
+        }
+        if (best) {
+            apply(changed, change, *best);
+        }
+        break;
+    }
+    case Target::Frequency:
+        apply(changed, change, static_cast<double>(change.frequency));
+        break;
+    case Target::Coupling:
+        // Best first: the last class is the least that meets the target, the smallest change.
+        if (!change.classes.empty()) {
+            apply(changed, change, static_cast<double>(static_cast<int>(change.classes.back())));
+        }
+        break;
+    }
+    return changed;
+}
+
+Job withChanges(const Job &job, const std::vector<RedesignTarget> &changes)
+{
+    Job changed = job;
+    for (const RedesignTarget &change : changes) {
+        const auto index = static_cast<std::size_t>(change.task);
+        if (change.task >= 0 && index < changed.tasks.size()) {
+            changed.tasks[index] = withChange(changed.tasks[index], change);
+        }
+    }
+    return changed;
+}
+
 std::string cliTargetText(double target)
 {
     std::string text = numberToText(target);

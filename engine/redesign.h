@@ -47,6 +47,15 @@ inline constexpr double kCliTargets[] = {1.0, 1.5, 2.0, 3.0};
 // The job must be valid and `result` its evaluation. `target` must be positive and finite.
 JobRedesign redesignJob(const Job &job, const JobResult &result, double target = 1.0);
 
+// The sub-task with a target put in, at the value it is shown with, which was evaluated again
+// when the target was found: H, D, A and the weight (and maximum weight) at the shown limit, V at
+// the point of the shown windows nearest its height now, the frequency at its table row, the
+// coupling at the least class that meets the target. Unreachable, the sub-task is as it was.
+Task withChange(const Task &task, const RedesignTarget &change);
+// The job with each change of the job (JobRedesign::changes) put into its sub-task. Each alone
+// was proved; together they are a new job, to be evaluated as such.
+Job withChanges(const Job &job, const std::vector<RedesignTarget> &changes);
+
 // The target as a sentence with its shown values: "H at most 32.5 cm at the origin",
 // "V from 52 to 74.9 cm or from 75 to 98 cm at the destination", "frequency at most 2 lifts/min",
 // "coupling fair or better at the origin", "weight and maximum weight at most 12.34 kg",

@@ -36,6 +36,9 @@ struct JobFile
 {
     Job job;
     std::vector<Scenario> scenarios;
+    // What the reader could not read and left out, each as a sentence naming it: a scenario after
+    // the baseline, or a photo. Empty for a file read whole; never written.
+    std::vector<std::string> skipped;
 };
 
 // The job of one scenario: the job's fields with the scenario's sub-tasks.

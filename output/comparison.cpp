@@ -119,7 +119,8 @@ OrderedJson interpretationJson(const job::Interpretation &interpretation)
     return json;
 }
 
-// The rules behind what the comparison shows, each with its source.
+} // namespace
+
 std::vector<std::string> comparisonRules(const job::JobFile &file)
 {
     const job::Units units = file.job.units;
@@ -135,8 +136,6 @@ std::vector<std::string> comparisonRules(const job::JobFile &file)
             "improvement never shows larger than it is ("
                 + std::string(sourceName(Source::Sarkelo)) + ")."};
 }
-
-} // namespace
 
 std::string cliChangeText(const job::JobResult &baseline,
                           const job::JobResult &scenario,

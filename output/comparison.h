@@ -26,6 +26,9 @@ std::string changeText(const job::Task &baseline,
                        job::Field field,
                        job::Units units);
 
+// The rules behind what a comparison shows, each with its source.
+std::vector<std::string> comparisonRules(const job::JobFile &file);
+
 // Every row stands alone, as a job's rows do: the scenario and the sub-task lead it.
 struct ComparisonTable
 {

@@ -101,7 +101,14 @@ std::vector<std::string> whatToChange(const job::Job &job,
                                       const job::JobResult &result,
                                       double cliTarget)
 {
-    const job::JobRedesign redesign = job::redesignJob(job, result, cliTarget);
+    return whatToChange(job, result, job::redesignJob(job, result, cliTarget));
+}
+
+std::vector<std::string> whatToChange(const job::Job &job,
+                                      const job::JobResult &result,
+                                      const job::JobRedesign &redesign)
+{
+    const double cliTarget = redesign.target;
     const bool one = job.tasks.size() == 1;
     const std::string index = one ? "LI" : "CLI";
     const std::string target = job::cliTargetText(cliTarget);

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <job.h>
+#include <redesign.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ std::string jobText(const job::Job &job, const job::JobResult &result, double cl
 std::vector<std::string> whatToChange(const job::Job &job,
                                       const job::JobResult &result,
                                       double cliTarget = 1.0);
+// The same of a redesign already worked out (job::redesignJob of the job, its result and the
+// target), for a window that also acts on its changes.
+std::vector<std::string> whatToChange(const job::Job &job,
+                                      const job::JobResult &result,
+                                      const job::JobRedesign &redesign);
 
 // A measurement as the text table and the report show it: three decimals at most, trailing
 // zeros dropped ("9.768", "0.625", "23"). Results are shown by figures::shownText, toward

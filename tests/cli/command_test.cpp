@@ -359,4 +359,31 @@ TEST_F(CommandTest, ScenariosAreAssessedAndComparedWithTheEnginesFigures)
         << r.err;
 }
 
+// A damaged scenario after the baseline is named and left out; the rest is assessed and compared,
+// and the exit status says that something was left out.
+TEST_F(CommandTest, ADamagedScenarioIsNamedAndTheRestAssessed)
+{
+    auto json = nlohmann::json::parse(read(SARKELO_SCENARIOS));
+    json["scenarios"][1]["tasks"][0]["origin"]["h"] = "far";
+    write(m_dir / "damaged.sarkelo-job", json.dump());
+    for (const char *command : {"assess", "compare"}) {
+        const Result r = run({command, "damaged.sarkelo-job", "-f", "json"});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("damaged.sarkelo-job: scenarios[1] \"Lift table\": tasks[0] \"top "
+                             "layer\": origin.h: "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("this scenario was left out"), std::string::npos) << r.err;
+        const auto out = nlohmann::json::parse(r.out);
+        ASSERT_EQ(out["scenarios"].size(), 2U) << command;
+        EXPECT_EQ(out["scenarios"][1]["name"], "Lift table installed");
+    }
+    // A damaged baseline is the job itself: nothing is assessed.
+    json["scenarios"][0]["tasks"][0]["origin"]["h"] = "far";
+    write(m_dir / "damaged.sarkelo-job", json.dump());
+    const Result r = run({"assess", "damaged.sarkelo-job", "-f", "json"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+}
+
 } // namespace

@@ -288,6 +288,18 @@ TEST(JobFile, EachFaultIsOneErrorNamingItsField)
         const auto *error = std::get_if<FileError>(&result);
         ASSERT_NE(error, nullptr) << c.expected;
         EXPECT_EQ(error->text(), c.expected);
+        // A damaged photo refuses a job of one; read as a file, it costs that photo alone.
+        if (c.expected.find("photos[") != std::string::npos) {
+            const auto file = readJobFile(c.text);
+            ASSERT_TRUE(std::holds_alternative<JobFile>(file)) << c.expected;
+            const JobFile &read = std::get<JobFile>(file);
+            EXPECT_EQ(read.skipped,
+                      std::vector<std::string>{c.expected + "; this photo was left out"});
+            ASSERT_EQ(read.scenarios[0].tasks.size(), 2U);
+            // The first of two photos is good in the case of the second's fault.
+            EXPECT_EQ(read.scenarios[0].tasks[1].photos.size(),
+                      c.expected.find("photos[1]") != std::string::npos ? 1U : 0U);
+        }
     }
 }
 

@@ -207,33 +207,15 @@ TEST(RedesignJob, PalletisingChangesAndContributions)
         }
         for (const RedesignTarget &change : redesign.changes) {
             ASSERT_TRUE(change.reachable);
-            Job after = job;
-            Task &t = after.tasks[static_cast<std::size_t>(change.task)];
-            switch (change.target) {
-            case Target::H:
-                (change.end == End::Origin ? t.origin : *t.destination).h = change.shown;
-                break;
-            case Target::A:
-                (change.end == End::Origin ? t.origin : *t.destination).a = change.shown;
-                break;
-            case Target::D:
-                t.distance = change.shown;
-                break;
-            case Target::Weight:
-                t.weight = change.shown;
-                t.maxWeight = change.shown;
-                break;
-            case Target::Frequency:
-                t.frequency = change.frequency;
-                break;
-            case Target::Coupling:
-                (change.end == End::Origin ? t.origin : *t.destination).coupling
-                    = change.classes.back();
-                break;
-            case Target::V:
-                (change.end == End::Origin ? t.origin : *t.destination).v
-                    = change.shownWindows.front().low;
-                break;
+            // Put in as a proposal made from it puts it in, and proved through the whole job.
+            const Job after = withChanges(job, {change});
+            const Task &t = after.tasks[static_cast<std::size_t>(change.task)];
+            if (change.target == Target::V) {
+                const double v = (change.end == End::Origin ? t.origin : *t.destination).v;
+                EXPECT_TRUE(std::any_of(change.shownWindows.begin(),
+                                        change.shownWindows.end(),
+                                        [&](const Window &w) { return v >= w.low && v <= w.high; }))
+                    << v;
             }
             const JobResult r = evaluate(after, Detail::WithoutRedesign);
             ASSERT_TRUE(r.cli) << describe(change, job);
@@ -244,6 +226,32 @@ TEST(RedesignJob, PalletisingChangesAndContributions)
     const JobRedesign at15 = redesignJob(job, result, 1.5);
     ASSERT_FALSE(at15.changes.empty());
     EXPECT_EQ(texts(at15.changes, job).front().rfind("sub-task \"bottom layer\": ", 0), 0U);
+}
+
+// A target that cannot be reached changes nothing; a V target moves V the least it can.
+TEST(RedesignJob, ChangesPutInMoveTheLeast)
+{
+    const Job job = jobOf(task(15, 1, {33, 100, 0, Coupling::Fair}, 40.0));
+    const JobResult result = evaluate(job);
+    for (const RedesignTarget &t : result.tasks[0].redesign) {
+        RedesignTarget unreachable = t;
+        unreachable.reachable = false;
+        unreachable.task = 0;
+        const Job same = withChanges(job, {unreachable});
+        EXPECT_EQ(same.tasks[0].origin.v, job.tasks[0].origin.v);
+        EXPECT_EQ(same.tasks[0].origin.h, job.tasks[0].origin.h);
+        EXPECT_EQ(same.tasks[0].weight, job.tasks[0].weight);
+        EXPECT_EQ(same.tasks[0].frequency, job.tasks[0].frequency);
+    }
+    const RedesignTarget &v = find(result.tasks[0].redesign, Target::V, End::Origin);
+    ASSERT_TRUE(v.reachable);
+    // V 100 cm is above every window: the nearest point is the top of the highest.
+    double top = 0;
+    for (const Window &w : v.shownWindows) {
+        top = std::max(top, w.high);
+    }
+    ASSERT_LT(top, 100);
+    EXPECT_EQ(withChange(job.tasks[0], v).origin.v, top);
 }
 
 // A one-task job's changes are its sub-task's reachable targets, word for word.

@@ -103,6 +103,8 @@ TEST(Scenarios, ReadingAsOneJobRefusesSeveralByName)
               "installed\"); read here as a job of one, all but the first would be lost");
 }
 
+// A fault of the job's own fields or of the baseline refuses the file; a scenario after the
+// baseline that cannot be read is left out and named, and the rest of the job is read.
 TEST(Scenarios, FaultsNameTheScenarioAndTheField)
 {
     using Json = nlohmann::json;
@@ -112,36 +114,49 @@ TEST(Scenarios, FaultsNameTheScenarioAndTheField)
         const char *pointer;
         Json value;
         std::string expected;
+        bool leftOut = false; // the scenario is left out, the file read
     };
     const std::vector<Case> cases = {
         {"/scenarios/1/name",
          "As found",
-         R"(scenarios[1] "As found": name: must be unique: scenarios[0] and scenarios[1] are both named "As found")"},
-        {"/scenarios/1/name", "", "scenarios[1]: name: must not be empty"},
+         R"(scenarios[1] "As found": name: must be unique: scenarios[0] and scenarios[1] are both named "As found")",
+         true},
+        {"/scenarios/1/name", "", "scenarios[1]: name: must not be empty", true},
         {"/scenarios/0/kind",
          "proposal",
          R"(scenarios[0] "As found": kind: must be "baseline": the first scenario is the baseline)"},
         {"/scenarios/2/kind",
          "baseline",
-         R"(scenarios[2] "Lift table installed": kind: must be "proposal" or "verified": only the first scenario is the baseline)"},
+         R"(scenarios[2] "Lift table installed": kind: must be "proposal" or "verified": only the first scenario is the baseline)",
+         true},
         {"/scenarios/1/kind",
          "plan",
-         R"(scenarios[1] "Lift table": kind: must be "baseline", "proposal" or "verified")"},
+         R"(scenarios[1] "Lift table": kind: must be "baseline", "proposal" or "verified")",
+         true},
         {"/scenarios/1/date",
          "2026-02-30",
-         R"(scenarios[1] "Lift table": date: must be a date written YYYY-MM-DD)"},
+         R"(scenarios[1] "Lift table": date: must be a date written YYYY-MM-DD)",
+         true},
         {"/scenarios/1/colour",
          "red",
-         R"(scenarios[1] "Lift table": colour: is not a field of a scenario)"},
+         R"(scenarios[1] "Lift table": colour: is not a field of a scenario)",
+         true},
         {"/scenarios/1/tasks/0/destination/h",
          -40,
-         R"(scenarios[1] "Lift table": tasks[0] "top layer": destination.h: must not be negative)"},
+         R"(scenarios[1] "Lift table": tasks[0] "top layer": destination.h: must not be negative)",
+         true},
         {"/scenarios/1/tasks/1/name",
          "top layer",
-         R"(scenarios[1] "Lift table": tasks[1] "top layer": name: must be unique: tasks[0] has the same name)"},
+         R"(scenarios[1] "Lift table": tasks[1] "top layer": name: must be unique: tasks[0] has the same name)",
+         true},
         {"/scenarios/1/tasks",
          Json::array(),
-         R"(scenarios[1] "Lift table": tasks: must hold from 1 to 100 tasks, not 0)"},
+         R"(scenarios[1] "Lift table": tasks: must hold from 1 to 100 tasks, not 0)",
+         true},
+        {"/scenarios/0/tasks/0/destination/h",
+         -40,
+         R"(scenarios[0] "As found": tasks[0] "top layer": destination.h: must not be negative)"},
+        {"/scenarios/1", "Lift table", "scenarios[1]: must be an object", true},
         {"/scenarios", Json::array(), "scenarios: must hold from 1 to 20 scenarios, not 0"},
         {"/version", 3, "version: is 3: this program reads versions 1 and 2"},
         {"/version", 1, "scenarios: is not a field of this format"},
@@ -150,7 +165,18 @@ TEST(Scenarios, FaultsNameTheScenarioAndTheField)
     for (const Case &c : cases) {
         Json edited = good;
         edited[Json::json_pointer(c.pointer)] = c.value;
-        EXPECT_EQ(errorOf(edited.dump()), c.expected) << c.pointer;
+        if (!c.leftOut) {
+            EXPECT_EQ(errorOf(edited.dump()), c.expected) << c.pointer;
+            continue;
+        }
+        const JobFile read = readOk(edited.dump());
+        EXPECT_EQ(read.skipped,
+                  std::vector<std::string>{c.expected + "; this scenario was left out"})
+            << c.pointer;
+        // The others are read whole, in their order.
+        ASSERT_EQ(read.scenarios.size(), 2U) << c.pointer;
+        EXPECT_EQ(read.scenarios[0].name, "As found");
+        EXPECT_EQ(read.scenarios[0].tasks.size(), 3U);
     }
     // A number beyond a double stops the parser itself, which still names where it was, and the
     // names it has read on the way.
@@ -265,7 +291,11 @@ TEST(Scenarios, SchemaAgreesWithTheReader)
          }) {
         std::string text = good;
         text.replace(text.find(from), from.size(), to);
-        EXPECT_TRUE(std::holds_alternative<FileError>(readJobFile(text))) << to;
+        // The reader refuses the file, or leaves the scenario out.
+        const auto read = readJobFile(text);
+        EXPECT_TRUE(std::holds_alternative<FileError>(read)
+                    || !std::get<JobFile>(read).skipped.empty())
+            << to;
         faulty.push_back(text);
     }
     EXPECT_EQ(check(faulty, true), 0);

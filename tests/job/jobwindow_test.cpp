@@ -6,6 +6,7 @@
 #include "jobfile.h"
 #include "jobreport.h"
 #include "jobtable.h"
+#include "jobwindowfixture.h"
 #include "modcommon.h"
 #include "qtgtest.h"
 #include "recordingdesktop.h"
@@ -975,14 +976,6 @@ TEST_F(JobWindowTest, HelpOpensTheWholeManualAndAnAboutBox)
     EXPECT_TRUE(
         prompts.about[0].contains(QStringLiteral("Sarkelo Job Analysis ") + GetVersionText()))
         << prompts.about[0].toStdString();
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 TEST_F(JobWindowTest, ExportsAndPrintsTheCommandLineProgramsReport)

@@ -8,6 +8,7 @@
 #include "recordingprompts.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,11 +20,22 @@
 
 namespace sarkelo::jobwin {
 
+// A PDF's text as a reader copies it out.
+inline QString pdfText(const QString &path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
 class JobWindowOnFile : public ::testing::Test
 {
 protected:
     // Writes `job` to the window's file and opens it.
-    void openOn(const job::Job &job)
+    void openOn(const job::Job &job) { openOn(job::writeJob(job)); }
+    // The same of a job file's text, which may hold scenarios.
+    void openOn(const std::string &text)
     {
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
@@ -36,7 +48,7 @@ protected:
         path = dir.filePath(QStringLiteral("stores.sarkelo-job"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(job::writeJob(job)));
+        file.write(QByteArray::fromStdString(text));
         file.close();
         ASSERT_TRUE(window->openFile(path));
     }

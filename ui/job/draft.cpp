@@ -2,6 +2,7 @@
 
 #include "cellreader.h"
 #include "jobdraft.h"
+#include "redesign.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -599,6 +600,24 @@ Draft addProposal(const Draft &draft)
     return showScenario(made, made.scenarios.size() - 1);
 }
 
+Draft addProposal(const Draft &draft,
+                  const job::Job &job,
+                  const std::vector<job::RedesignTarget> &changes,
+                  const QString &notes)
+{
+    Draft made = addProposal(draft);
+    // Only the sub-tasks changed take the engine's texts; every other cell stays as typed.
+    const Draft changed = draftFromJob(job::withChanges(job, changes));
+    for (const job::RedesignTarget &change : changes) {
+        const auto row = static_cast<qsizetype>(change.task);
+        if (row >= 0 && row < made.rows.size() && row < changed.rows.size()) {
+            made.rows[row].cells = changed.rows[row].cells;
+        }
+    }
+    made.scenarios[made.current].notes = notes.toStdString();
+    return made;
+}
+
 Draft removeScenario(const Draft &draft)
 {
     if (draft.current == 0 || draft.current >= draft.scenarios.size()) {
@@ -621,6 +640,20 @@ Draft setScenarioKind(const Draft &draft, job::ScenarioKind kind)
 {
     Draft made = withScenarios(draft);
     made.scenarios[made.current].kind = kind;
+    return made;
+}
+
+Draft setScenarioDate(const Draft &draft, const QString &date)
+{
+    Draft made = withScenarios(draft);
+    made.scenarios[made.current].date = date.toStdString();
+    return made;
+}
+
+Draft setScenarioNotes(const Draft &draft, const QString &notes)
+{
+    Draft made = withScenarios(draft);
+    made.scenarios[made.current].notes = notes.toStdString();
     return made;
 }
 

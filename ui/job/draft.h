@@ -142,11 +142,20 @@ QStringList scenarioNames(const Draft &draft);
 Draft showScenario(const Draft &draft, std::size_t index);
 // A proposal added as a copy of the scenario shown, and shown: named "Proposal 1", "Proposal 2"...
 Draft addProposal(const Draft &draft);
+// The same, with changes of What to Change put into its sub-tasks (job::withChanges), `job`
+// being the scenario shown as computed, and `notes` the proposal's notes.
+Draft addProposal(const Draft &draft,
+                  const job::Job &job,
+                  const std::vector<job::RedesignTarget> &changes,
+                  const QString &notes);
 // The scenario shown removed (never the baseline), the one before it shown.
 Draft removeScenario(const Draft &draft);
 // The scenario shown renamed, or of another kind.
 Draft renameScenario(const Draft &draft, const QString &name);
 Draft setScenarioKind(const Draft &draft, job::ScenarioKind kind);
+// Its date as typed (YYYY-MM-DD, checked as the file's is) and its notes.
+Draft setScenarioDate(const Draft &draft, const QString &date);
+Draft setScenarioNotes(const Draft &draft, const QString &notes);
 
 // A name for a new row that no other row has: "Task 3".
 QString freshTaskName(const Draft &draft);

@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <jobtable.h>
 #include <redesign.h>
 
@@ -16,6 +18,7 @@ JobChangesPanel::JobChangesPanel(JobDocument *document, QWidget *parent)
     , m_document(document)
     , m_target(new QComboBox)
     , m_changes(new QListWidget)
+    , m_propose(new QPushButton(QStringLiteral("New Proposal from Ticked Chan&ges")))
 {
     setObjectName(QStringLiteral("jobChanges"));
     m_target->setObjectName(QStringLiteral("cboCliTarget"));
@@ -25,6 +28,11 @@ JobChangesPanel::JobChangesPanel(JobDocument *document, QWidget *parent)
     }
     m_changes->setObjectName(QStringLiteral("jobChangesList"));
     m_changes->setAccessibleName(QStringLiteral("What to change for the job"));
+    m_propose->setObjectName(QStringLiteral("proposalFromChanges"));
+    m_propose->setAccessibleName(QStringLiteral("New proposal from the ticked changes"));
+    m_propose->setToolTip(QStringLiteral(
+        "A new proposal: a copy of the scenario shown with each ticked change put in"));
+    m_propose->setEnabled(false);
 
     auto *caption
         = new QLabel(QStringLiteral("For the &job, changes that bring the CLI to at most"));
@@ -34,6 +42,7 @@ JobChangesPanel::JobChangesPanel(JobDocument *document, QWidget *parent)
     top->addWidget(caption);
     top->addWidget(m_target);
     top->addStretch();
+    top->addWidget(m_propose);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
@@ -43,6 +52,14 @@ JobChangesPanel::JobChangesPanel(JobDocument *document, QWidget *parent)
         m_document->setCliTarget(target());
         refresh();
     });
+    connect(m_changes, &QListWidget::itemChanged, this, [this] {
+        bool any = false;
+        for (int i = 0; i < m_changes->count() && !any; ++i) {
+            any = m_changes->item(i)->checkState() == Qt::Checked;
+        }
+        m_propose->setEnabled(any);
+    });
+    connect(m_propose, &QPushButton::clicked, this, &JobChangesPanel::proposeTicked);
     connect(m_document, &JobDocument::changed, this, [this] {
         if (isVisible()) {
             refresh();
@@ -66,21 +83,69 @@ void JobChangesPanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void JobChangesPanel::proposeTicked()
+{
+    const Evaluation &evaluation = m_document->evaluation();
+    if (!evaluation.compiled.job) {
+        return;
+    }
+    const job::Job &job = *evaluation.compiled.job;
+    std::vector<job::RedesignTarget> ticked;
+    QStringList named;
+    for (int i = 0; i < m_changes->count(); ++i) {
+        const QListWidgetItem *item = m_changes->item(i);
+        const QVariant offered = item->data(Qt::UserRole);
+        if (item->checkState() == Qt::Checked && offered.isValid()) {
+            ticked.push_back(m_offered.at(offered.toUInt()));
+            named << QString::fromStdString(job::describe(ticked.back(), job));
+        }
+    }
+    if (ticked.empty()) {
+        return;
+    }
+    const QString notes
+        = QStringLiteral("Made from What to Change, each change aiming at a CLI "
+                         "of at most %1:\n%2")
+              .arg(QString::fromStdString(job::cliTargetText(target())), named.join(u'\n'));
+    m_document->edit(addProposal(m_document->draft(), job, ticked, notes),
+                     QStringLiteral("New proposal from changes"));
+}
+
 void JobChangesPanel::refresh()
 {
     m_stale = false;
     m_changes->clear();
+    m_offered.clear();
+    m_propose->setEnabled(false);
     const Evaluation &evaluation = m_document->evaluation();
     if (!evaluation.job || !evaluation.compiled.job) {
         m_changes->addItem(QStringLiteral("Not computed yet: see the marked cells."));
         return;
     }
     const job::Job &job = *evaluation.compiled.job;
-    for (const std::string &line : output::whatToChange(job, *evaluation.job, target())) {
+    const job::JobRedesign redesign = job::redesignJob(job, *evaluation.job, target());
+    std::vector<std::string> described;
+    described.reserve(redesign.changes.size());
+    for (const job::RedesignTarget &change : redesign.changes) {
+        described.push_back(job::describe(change, job));
+    }
+    for (const std::string &line : output::whatToChange(job, *evaluation.job, redesign)) {
         // The heading repeats the caption above the list.
-        if (line.rfind("What to change", 0) != 0) {
-            m_changes->addItem(QString::fromStdString(line).trimmed());
+        if (line.rfind("What to change", 0) == 0) {
+            continue;
         }
+        auto *item = new QListWidgetItem(QString::fromStdString(line).trimmed());
+        // A change can be ticked, to be put into a new proposal.
+        const auto at = std::find(described.begin(), described.end(), item->text().toStdString());
+        if (at != described.end()) {
+            const auto index = static_cast<std::size_t>(at - described.begin());
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            item->setData(Qt::UserRole, static_cast<uint>(m_offered.size()));
+            m_offered.push_back(redesign.changes[index]);
+            described[index].clear(); // each change once
+        }
+        m_changes->addItem(item);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace sarkelo::jobwin {
 namespace {
@@ -76,12 +77,18 @@ JobChart::JobChart(QWidget *parent)
 
 void JobChart::display(const Draft &draft, const Evaluation &evaluation)
 {
-    m_bars = chartBars(draft, evaluation);
+    display(chartBars(draft, evaluation),
+            QStringLiteral("STLI per sub-task and the CLI, against the band limits"));
+}
+
+void JobChart::display(std::vector<ChartBar> bars, const QString &title)
+{
+    m_bars = std::move(bars);
     auto *chart = new QChart;
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
     chart->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
     chart->setBackgroundBrush(palette().base());
-    chart->setTitle(QStringLiteral("STLI per sub-task and the CLI, against the band limits"));
+    chart->setTitle(title);
     chart->setTitleBrush(palette().text());
     chart->legend()->setLabelColor(palette().color(QPalette::Text));
     chart->legend()->setAlignment(Qt::AlignBottom);

@@ -1,6 +1,7 @@
 #pragma once
 
-// STLI of each sub-task and the CLI as bars coloured by band, against the band limits.
+// STLI of each sub-task and the CLI as bars coloured by band, against the band limits; or the
+// CLI of each scenario of the job.
 
 #include "jobdocument.h"
 
@@ -29,6 +30,8 @@ class JobChart final : public QChartView
 public:
     explicit JobChart(QWidget *parent = nullptr);
     void display(const Draft &draft, const Evaluation &evaluation);
+    // Any bars under any title: the scenarios' CLIs side by side use the same chart.
+    void display(std::vector<ChartBar> bars, const QString &title);
     const std::vector<ChartBar> &bars() const { return m_bars; }
 
 private:

@@ -167,6 +167,12 @@ QString JobDocument::open(const QString &path)
     const auto *draft = std::get_if<job::JobDraft>(&read);
     reset(draft ? draftFromEngine(*draft) : draftFromJobFile(std::get<job::JobFile>(read)),
           QFileInfo(path).absoluteFilePath());
+    m_skipped.clear();
+    if (!draft) {
+        for (const std::string &skipped : std::get<job::JobFile>(read).skipped) {
+            m_skipped << QString::fromStdString(skipped);
+        }
+    }
     m_stamp = before;
     checkDisk();
     return {};

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
 
 #include <optional>
@@ -79,6 +80,9 @@ public:
     // Reads the job file at `path` and starts afresh from it. Returns an empty text, else the
     // reason the file cannot be read; the document is then as it was.
     QString open(const QString &path);
+    // What the last open() left out of the file, as the reader names it: a damaged scenario
+    // after the baseline, or a photo. The file keeps them until the job is saved over it.
+    const QStringList &skippedOnOpen() const { return m_skipped; }
     // Writes the job to `path` and makes it the document's saved file; a job that cannot be
     // computed yet is written as a draft (jobdraft.h). Returns an empty text, else why the file
     // could not be written (the earlier file is then intact).
@@ -120,6 +124,7 @@ private:
     Evaluation m_evaluation;
     QUndoStack m_undo;
     QString m_path;
+    QStringList m_skipped;
     bool m_forcedUnsaved = false;
     double m_cliTarget = 1.0;
     std::optional<FileStamp> m_stamp;

@@ -5,6 +5,7 @@
 // beside its target, every write checked, and renamed into place only when complete.
 
 #include "job.h"
+#include "scenario.h"
 
 #include <QString>
 
@@ -25,6 +26,14 @@ QString exportJob(ExportFormat format,
                   const job::Job &job,
                   const job::JobResult &result,
                   double cliTarget);
+
+// A job of several scenarios, as `sarkelo-cli assess` writes it: the baseline's report with the
+// scenarios compared before and after, and every scenario's rows in the CSV and the spreadsheet.
+QString exportJob(ExportFormat format,
+                  const QString &path,
+                  const job::JobFile &file,
+                  double cliTarget);
+bool printJob(QPagedPaintDevice &device, const job::JobFile &file, double cliTarget);
 
 // The report drawn on a printer the user chose (or any paged device), pages as the PDF's.
 bool printJob(QPagedPaintDevice &device,

@@ -14,6 +14,15 @@ namespace {
 bool evaluated(QWidget *parent, const JobDocument &document, const QString &what)
 {
     const Evaluation &evaluation = document.evaluation();
+    if (evaluation.job && document.draft().scenarios.size() > 1 && !evaluation.compiled.file) {
+        // A report of some scenarios would read as a comparison of all of them.
+        prompts().showError(parent,
+                            what,
+                            QStringLiteral("Every scenario of the job goes into its results. "
+                                           "Finish these first:\n\n")
+                                + evaluation.compiled.scenarioProblems.join(u'\n'));
+        return false;
+    }
     if (evaluation.job) {
         return true;
     }
@@ -24,6 +33,13 @@ bool evaluated(QWidget *parent, const JobDocument &document, const QString &what
                        "these first:\n\n")
             + issueLines(document.draft(), evaluation.compiled.issues).join(u'\n'));
     return false;
+}
+
+// The whole job when it has several scenarios: then every output compares them.
+const job::JobFile *several(const Evaluation &evaluation)
+{
+    const auto &file = evaluation.compiled.file;
+    return file && file->scenarios.size() > 1 ? &*file : nullptr;
 }
 
 } // namespace
@@ -45,8 +61,11 @@ QString exportResults(QWidget *parent, const JobDocument &document, ExportFormat
         path += suffix;
     }
     const Evaluation &evaluation = document.evaluation();
+    const job::JobFile *whole = several(evaluation);
     const QString error
-        = exportJob(format, path, *evaluation.compiled.job, *evaluation.job, document.cliTarget());
+        = whole ? exportJob(format, path, *whole, document.cliTarget())
+                : exportJob(
+                    format, path, *evaluation.compiled.job, *evaluation.job, document.cliTarget());
     if (!error.isEmpty()) {
         prompts().showError(parent,
                             QStringLiteral("Cannot export"),
@@ -67,7 +86,12 @@ bool printResults(QWidget *parent, const JobDocument &document)
         return false;
     }
     const Evaluation &evaluation = document.evaluation();
-    if (!printJob(printer, *evaluation.compiled.job, *evaluation.job, document.cliTarget())) {
+    const job::JobFile *whole = several(evaluation);
+    const bool printed
+        = whole
+              ? printJob(printer, *whole, document.cliTarget())
+              : printJob(printer, *evaluation.compiled.job, *evaluation.job, document.cliTarget());
+    if (!printed) {
         prompts().showError(
             parent,
             QStringLiteral("Cannot print"),
@@ -88,8 +112,15 @@ void previewResults(QWidget *parent, const JobDocument &document)
     const job::Job job = *document.evaluation().compiled.job;
     const job::JobResult result = *document.evaluation().job;
     const double cliTarget = document.cliTarget();
-    prompts().previewPrint(parent, printer, [job, result, cliTarget](QPrinter *target) {
-        printJob(*target, job, result, cliTarget);
+    const job::JobFile *whole = several(document.evaluation());
+    const std::optional<job::JobFile> file
+        = whole ? std::optional<job::JobFile>(*whole) : std::nullopt;
+    prompts().previewPrint(parent, printer, [job, result, file, cliTarget](QPrinter *target) {
+        if (file) {
+            printJob(*target, *file, cliTarget);
+        } else {
+            printJob(*target, job, result, cliTarget);
+        }
     });
 }
 

@@ -1,5 +1,6 @@
 #include "jobwindow.h"
 
+#include "comparepanel.h"
 #include "desktop.h"
 #include "jobexport.h"
 #include "jobfieldspanel.h"
@@ -86,6 +87,15 @@ JobWindow::JobWindow(const Options &options, QWidget *parent)
     recordScroll->setWidgetResizable(true);
     recordScroll->setFrameShape(QFrame::NoFrame);
     m_results->addPage(recordScroll, QStringLiteral("A&pplicability, Notes and Photos"));
+    // The scenarios side by side, with the date and notes of the one shown.
+    m_compare = new ComparePanel(m_document);
+    auto *compareScroll = new QScrollArea;
+    compareScroll->setObjectName(QStringLiteral("compareScroll"));
+    compareScroll->setAccessibleName(QStringLiteral("Scenarios side by side"));
+    compareScroll->setWidget(m_compare);
+    compareScroll->setWidgetResizable(true);
+    compareScroll->setFrameShape(QFrame::NoFrame);
+    m_results->addPage(compareScroll, QStringLiteral("Scenarios Side b&y Side"));
 
     auto *top = new QWidget;
     auto *topLayout = new QVBoxLayout(top);
@@ -369,6 +379,14 @@ bool JobWindow::openFile(const QString &path)
     }
     m_recent->add(path);
     statusBar()->showMessage(QStringLiteral("Opened %1").arg(QFileInfo(path).fileName()), 4000);
+    if (const QStringList &skipped = m_document->skippedOnOpen(); !skipped.isEmpty()) {
+        prompts().showError(
+            this,
+            QStringLiteral("Parts of the job left out"),
+            QStringLiteral("%1 was opened without what could not be read:\n\n%2\n\nThe file "
+                           "keeps them until the job is saved over it.")
+                .arg(QFileInfo(path).fileName(), skipped.join(u'\n')));
+    }
     return true;
 }
 

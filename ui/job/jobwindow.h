@@ -20,6 +20,7 @@ namespace sarkelo::jobwin {
 class JobChart;
 class JobFieldsPanel;
 class JobResultsPanel;
+class ComparePanel;
 class RecordPanel;
 class RecentFiles;
 class Recovery;
@@ -49,6 +50,7 @@ public:
     Recovery *recovery() { return m_recovery; }
     WhatIfPanel *whatIf();
     RecordPanel *record() { return m_record; }
+    ComparePanel *compare() { return m_compare; }
     JobChart *chart();
 
     // Opens a job file in this window, asking first about unsaved changes. A file that cannot
@@ -101,6 +103,7 @@ private:
     JobFieldsPanel *m_fields = nullptr;
     JobResultsPanel *m_results = nullptr;
     RecordPanel *m_record = nullptr;
+    ComparePanel *m_compare = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_disk = nullptr; // says when the file changed on disk
     JobActions m_actions;

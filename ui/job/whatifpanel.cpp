@@ -105,6 +105,7 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     , m_cli(new QLabel)
     , m_apply(new QPushButton(QStringLiteral("&Apply to Job")))
     , m_reset(new QPushButton(QStringLiteral("Rese&t")))
+    , m_keep(new QPushButton(QStringLiteral("&Keep as Proposal")))
 {
     setObjectName(QStringLiteral("whatToChange"));
     m_heading->setObjectName(QStringLiteral("whatIfHeading"));
@@ -127,6 +128,10 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     m_cli->setWordWrap(true);
     m_apply->setObjectName(QStringLiteral("btnApplyWhatIf"));
     m_reset->setObjectName(QStringLiteral("btnResetWhatIf"));
+    m_keep->setObjectName(QStringLiteral("btnKeepWhatIf"));
+    m_keep->setToolTip(QStringLiteral(
+        "A new proposal: a copy of the scenario shown with this what-if in it; the scenario "
+        "shown stays as it is"));
 
     auto *targetsCaption = new QLabel(
         QStringLiteral("Each factor alone, to bring its LI to at most 1.0 at every assessed end:"));
@@ -140,6 +145,7 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     results->addWidget(m_cli);
     results->addStretch();
     results->addWidget(m_reset);
+    results->addWidget(m_keep);
     results->addWidget(m_apply);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
@@ -167,6 +173,7 @@ WhatIfPanel::WhatIfPanel(JobDocument *document, QWidget *parent)
     });
     connect(m_apply, &QPushButton::clicked, this, &WhatIfPanel::apply);
     connect(m_reset, &QPushButton::clicked, this, &WhatIfPanel::reset);
+    connect(m_keep, &QPushButton::clicked, this, &WhatIfPanel::keepAsProposal);
     reload();
 }
 
@@ -192,6 +199,21 @@ void WhatIfPanel::apply()
         after,
         QStringLiteral("Apply what-if to %1").arg(shortened(m_scratchRow.cells[ColName])),
         m_row);
+}
+
+void WhatIfPanel::keepAsProposal()
+{
+    if (!m_edited || m_row < 0 || m_row >= m_document->draft().rows.size()) {
+        return;
+    }
+    // The copy of the scenario shown is shown next: the what-if goes into its row.
+    Draft after = addProposal(m_document->draft());
+    after.rows[m_row] = m_scratchRow;
+    m_edited = false;
+    m_document->edit(after,
+                     QStringLiteral("Keep what-if of %1 as proposal")
+                         .arg(shortened(m_scratchRow.cells[ColName])),
+                     m_row);
 }
 
 void WhatIfPanel::reset()
@@ -238,6 +260,7 @@ void WhatIfPanel::refresh()
         m_edited
         && m_scratch.evaluation().compiled.rowTasks.size() > static_cast<std::size_t>(m_row)
         && m_scratch.evaluation().compiled.rowTasks[static_cast<std::size_t>(m_row)].has_value());
+    m_keep->setEnabled(m_apply->isEnabled());
     m_targets->clear();
     if (!valid) {
         m_heading->setText(QStringLiteral("Select a sub-task in the table to see what to change."));

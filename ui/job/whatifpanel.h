@@ -2,8 +2,9 @@
 
 // What to change for the selected sub-task: the engine's redesign targets, and a what-if on a
 // scratch copy of the job. Edits to the copy show how the sub-task's LI and the CLI would move;
-// nothing reaches the job until the user applies them, as one undoable step. While the panel is
-// hidden, edits of the job only mark the copy out of date: it is made again when shown.
+// nothing reaches the job until the user applies them, or keeps them as a new proposal, as one
+// undoable step. While the panel is hidden, edits of the job only mark the copy out of date: it
+// is made again when shown.
 
 #include "jobdocument.h"
 
@@ -31,6 +32,8 @@ public:
     JobDocument *scratch() { return &m_scratch; }
     bool hasChanges() const { return m_edited; }
     void apply();
+    // The what-if kept as a new proposal instead: the scenario shown is left as it is.
+    void keepAsProposal();
     void reset();
 
 protected:
@@ -50,6 +53,7 @@ private:
     QLabel *m_cli;
     QPushButton *m_apply;
     QPushButton *m_reset;
+    QPushButton *m_keep;
     int m_row = -1;
     bool m_edited = false;
     bool m_reloading = false;
