@@ -61,6 +61,7 @@ std::unique_ptr<Command> addCheckCommand(CLI::App &app);
 std::unique_ptr<Command> addCompareCommand(CLI::App &app);
 std::unique_ptr<Command> addDurationCommand(CLI::App &app);
 std::unique_ptr<Command> addNewCommand(CLI::App &app);
+std::unique_ptr<Command> addScenarioCommand(CLI::App &app);
 
 // The job file and where and how its results go, as assess and compare take them. The job file is
 // not checked by CLI11: the reader names what is wrong with it (missing, a loop of links, a

@@ -27,12 +27,13 @@ int parseAndRun(const std::vector<std::string> &arguments, const Streams &stream
                "difference; 2 for bad arguments, an unreadable or invalid file, or an output "
                "that cannot be written. See sarkelo-cli(1).");
 
-    const std::array<std::unique_ptr<Command>, 6> commands{addAssessCommand(app),
+    const std::array<std::unique_ptr<Command>, 7> commands{addAssessCommand(app),
                                                            addBatchCommand(app),
                                                            addCheckCommand(app),
                                                            addCompareCommand(app),
                                                            addDurationCommand(app),
-                                                           addNewCommand(app)};
+                                                           addNewCommand(app),
+                                                           addScenarioCommand(app)};
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

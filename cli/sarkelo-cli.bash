@@ -8,7 +8,7 @@ _sarkelo_cli()
     command=
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-        assess | batch | check | compare | duration | new) command=${COMP_WORDS[i]}; break ;;
+        assess | batch | check | compare | duration | new | scenario) command=${COMP_WORDS[i]}; break ;;
         esac
     done
 
@@ -27,7 +27,9 @@ _sarkelo_cli()
     --target) COMPREPLY=($(compgen -W "1.0 1.5 2.0 3.0" -- "$cur")); return ;;
     --separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
     -s | --spell) return ;; # minutes: nothing to offer
-    --scenario) # the scenarios of the job file named before it
+    --kind) COMPREPLY=($(compgen -W "proposal verified" -- "$cur")); return ;;
+    --date | --notes | --set) return ;; # free text: nothing to offer
+    --scenario | --from) # the scenarios of the job file named before it
         for ((i = 1; i < COMP_CWORD; i++)); do
             if [[ ${COMP_WORDS[i]} == *.sarkelo-job && -r ${COMP_WORDS[i]} ]]; then
                 local IFS=$'\n'
@@ -43,7 +45,7 @@ _sarkelo_cli()
     esac
 
     case $command in
-    "") COMPREPLY=($(compgen -W "assess batch check compare duration new --help --version" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "assess batch check compare duration new scenario --help --version" -- "$cur")) ;;
     assess)
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--format --output --decimal --report --paper --target
@@ -71,6 +73,12 @@ _sarkelo_cli()
             COMPREPLY=($(compgen -f -X '!*.json' -- "$cur") $(compgen -d -- "$cur"))
         fi ;;
     new) COMPREPLY=($(compgen -W "--units --help" -- "$cur")) ;;
+    scenario)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--kind --from --date --notes --set --output --help" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -f -X '!*.sarkelo-job' -- "$cur") $(compgen -d -- "$cur"))
+        fi ;;
     check) COMPREPLY=($(compgen -W "--help" -- "$cur")) ;;
     esac
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <ranges>
 #include <set>
 #include <vector>
 
@@ -1006,10 +1007,10 @@ std::variant<JobFile, JobDraft, FileError> readAny(std::string_view text, bool s
             for (const ScenarioError &error : errors) {
                 faulty.emplace(error.scenario, &error);
             }
-            for (auto it = faulty.rbegin(); it != faulty.rend(); ++it) {
-                skipped.push_back(fileError(*it->second));
-                file.scenarios.erase(file.scenarios.begin() + it->first);
-                kept.erase(kept.begin() + it->first);
+            for (const auto &[scenario, error] : std::ranges::reverse_view(faulty)) {
+                skipped.push_back(fileError(*error));
+                file.scenarios.erase(file.scenarios.begin() + scenario);
+                kept.erase(kept.begin() + scenario);
             }
         }
         file.skipped = skippedTexts(skipped);

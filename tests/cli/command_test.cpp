@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <compare.h>
+#include <comparison.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -357,6 +358,115 @@ TEST_F(CommandTest, ScenariosAreAssessedAndComparedWithTheEnginesFigures)
                          "at least one more"),
               std::string::npos)
         << r.err;
+}
+
+// A practitioner's before and after from the command line: a proposal added to the job as found,
+// then the job measured again, each with the engine's figures; a bad value names its place and
+// leaves the file as it was.
+TEST_F(CommandTest, ScenariosAreAddedFromTheCommandLine)
+{
+    namespace job = sarkelo::job;
+    const std::string found = read(SARKELO_PALLETISING);
+    write(m_dir / "job.sarkelo-job", found);
+    Result r = run({"scenario", "job.sarkelo-job", "Lift table", "--date", "2026-03-09",
+                    "--set", "bottom layer.destination.v=70", "--set", "3.destination.h=35"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto read1 = job::readJobFile(read(m_dir / "job.sarkelo-job"));
+    ASSERT_TRUE(std::holds_alternative<job::JobFile>(read1));
+    job::JobFile file = std::get<job::JobFile>(read1);
+    ASSERT_EQ(file.scenarios.size(), 2U);
+    EXPECT_EQ(file.scenarios[1].kind, job::ScenarioKind::Proposal);
+    EXPECT_EQ(file.scenarios[1].date, "2026-03-09");
+    // The copy is the baseline with the two measurements changed, and nothing else.
+    job::JobFile expected = file;
+    expected.scenarios[1].tasks = file.scenarios[0].tasks;
+    expected.scenarios[1].tasks[2].destination->v = 70;
+    expected.scenarios[1].tasks[2].destination->h = 35;
+    EXPECT_EQ(job::writeJobFile(expected), job::writeJobFile(file));
+    const job::JobResult before = job::evaluate(job::scenarioJob(file, 0));
+    const job::JobResult after = job::evaluate(job::scenarioJob(file, 1));
+    EXPECT_EQ(r.out,
+              "added the proposal \"Lift table\", a copy of \"Baseline\" with 2 changes: "
+                  + sarkelo::output::cliChangeText(before, after, false) + "\n");
+
+    r = run({"scenario", "job.sarkelo-job", "Installed", "--kind", "verified", "--from",
+             "Lift table", "--set", "bottom layer.destination.v=62"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"compare", "job.sarkelo-job", "-f", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    ASSERT_EQ(json["scenarios"].size(), 3U);
+    EXPECT_EQ(json["scenarios"][2]["kind"], "verified");
+
+    // The manual's worked before and after, made from the job as found by the command alone:
+    // every measurement that differs from the baseline given by --set.
+    write(m_dir / "manual.sarkelo-job", found);
+    auto example = job::readJobFile(read(SARKELO_SCENARIOS));
+    ASSERT_TRUE(std::holds_alternative<job::JobFile>(example));
+    const job::JobFile &worked = std::get<job::JobFile>(example);
+    for (std::size_t s = 1; s < worked.scenarios.size(); ++s) {
+        const job::Scenario &scenario = worked.scenarios[s];
+        std::vector<std::string> command{"scenario",
+                                         "manual.sarkelo-job",
+                                         scenario.name,
+                                         "--kind",
+                                         std::string(job::name(scenario.kind)),
+                                         "--date",
+                                         scenario.date};
+        for (std::size_t t = 0; t < scenario.tasks.size(); ++t) {
+            for (const job::FieldInfo &field : job::taskFields()) {
+                const std::string value = job::fieldText(scenario.tasks[t], field.field);
+                if (value != job::fieldText(worked.scenarios[0].tasks[t], field.field)) {
+                    command.insert(command.end(),
+                                   {"--set",
+                                    scenario.tasks[t].name + "." + std::string(field.key) + "="
+                                        + value});
+                }
+            }
+        }
+        r = run(command);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    auto made = job::readJobFile(read(m_dir / "manual.sarkelo-job"));
+    ASSERT_TRUE(std::holds_alternative<job::JobFile>(made));
+    const job::JobFile &madeFile = std::get<job::JobFile>(made);
+    ASSERT_EQ(madeFile.scenarios.size(), worked.scenarios.size());
+    for (std::size_t s = 0; s < worked.scenarios.size(); ++s) {
+        job::Job wanted = job::scenarioJob(worked, s);
+        job::Job got = job::scenarioJob(madeFile, s);
+        EXPECT_EQ(job::evaluate(got).cli, job::evaluate(wanted).cli) << s;
+        // The record of the sub-tasks (notes, photos) may differ; the measurements may not.
+        for (job::Job *each : {&wanted, &got}) {
+            each->title.clear();
+            each->notes.clear();
+            for (job::Task &task : each->tasks) {
+                task.notes.clear();
+            }
+        }
+        EXPECT_EQ(job::writeJob(got), job::writeJob(wanted)) << s;
+    }
+
+    // Every refusal leaves the file byte for byte.
+    const std::string kept = read(m_dir / "job.sarkelo-job");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"Lift table"}, "already has a scenario \"Lift table\""},
+        {{"X", "--from", "Plan B"}, "has no scenario \"Plan B\" to copy"},
+        {{"X", "--set", "pallet.weight=3"}, "has no sub-task \"pallet\""},
+        {{"X", "--set", "3.wait=3"}, "names no field of a sub-task"},
+        {{"X", "--set", "3.weight"}, "give SUB-TASK.FIELD=VALUE"},
+        {{"X", "--set", "top layer.origin.h=-4"},
+         "scenarios[3] \"X\": tasks[0] \"top layer\": origin.h: "},
+        {{"X", "--date", "2026-02-30"}, "scenarios[3] \"X\": date: must be a date"},
+        {{"X", "--kind", "baseline"}, "a job has one baseline"},
+    };
+    for (const auto &[arguments, expectedError] : refused) {
+        std::vector<std::string> command{"scenario", "job.sarkelo-job"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        r = run(command);
+        EXPECT_EQ(r.status, 2) << expectedError;
+        EXPECT_NE(r.err.find(expectedError), std::string::npos) << r.err;
+        EXPECT_EQ(read(m_dir / "job.sarkelo-job"), kept) << expectedError;
+    }
 }
 
 // A damaged scenario after the baseline is named and left out; the rest is assessed and compared,

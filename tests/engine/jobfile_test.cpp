@@ -292,7 +292,7 @@ TEST(JobFile, EachFaultIsOneErrorNamingItsField)
         if (c.expected.find("photos[") != std::string::npos) {
             const auto file = readJobFile(c.text);
             ASSERT_TRUE(std::holds_alternative<JobFile>(file)) << c.expected;
-            const JobFile &read = std::get<JobFile>(file);
+            const auto &read = std::get<JobFile>(file);
             EXPECT_EQ(read.skipped,
                       std::vector<std::string>{c.expected + "; this photo was left out"});
             ASSERT_EQ(read.scenarios[0].tasks.size(), 2U);
