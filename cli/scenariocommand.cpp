@@ -6,12 +6,11 @@
 #include "command.h"
 #include "comparison.h"
 
+#include <algorithm>
+#include <charconv>
 #include <jobdraft.h>
 #include <jobfile.h>
 #include <printable.h>
-
-#include <algorithm>
-#include <charconv>
 
 namespace sarkelo::cli {
 
@@ -92,11 +91,12 @@ public:
             "measurements given by --set, as a proposal or as the job measured again.");
         m_app->add_option("job", m_job, "The job file (.sarkelo-job), written again in place")
             ->required();
-        m_app->add_option("name", m_name, "The new scenario's name, unique in the job")
-            ->required();
+        m_app->add_option("name", m_name, "The new scenario's name, unique in the job")->required();
         addWordOption(*m_app, "--kind", m_kind, "proposal (the default) or verified");
-        m_app->add_option("--from", m_from, "The scenario to copy (by its name); the baseline "
-                                            "by default");
+        m_app->add_option("--from",
+                          m_from,
+                          "The scenario to copy (by its name); the baseline "
+                          "by default");
         m_app->add_option("--date", m_date, "The scenario's date, YYYY-MM-DD");
         m_app->add_option("--notes", m_notes, "The scenario's notes");
         m_app->add_option("--set",
@@ -158,11 +158,8 @@ int ScenarioCommand::run(const Streams &streams)
         draft.scenarios.push_back(
             job::DraftScenario{baseline.name, baseline.kind, baseline.date, baseline.notes, {}});
     }
-    job::DraftScenario added{m_name,
-                             m_kind,
-                             m_date,
-                             m_notes,
-                             job::draftOf(file, static_cast<std::size_t>(from)).tasks};
+    job::DraftScenario added{
+        m_name, m_kind, m_date, m_notes, job::draftOf(file, static_cast<std::size_t>(from)).tasks};
     for (const std::string &text : m_settings) {
         const Setting setting = parseSetting(text);
         added.tasks[taskIndex(added.tasks, setting.task)][setting.field] = setting.value;
@@ -201,8 +198,9 @@ int ScenarioCommand::run(const Streams &streams)
         = job::evaluate(job::scenarioJob(written, written.scenarios.size() - 1));
     print(streams,
           "added the " + std::string(job::name(m_kind)) + " \"" + job::printable(m_name)
-              + "\", a copy of \"" + job::printable(file.scenarios[static_cast<std::size_t>(from)].name)
-              + "\" with " + std::to_string(m_settings.size())
+              + "\", a copy of \""
+              + job::printable(file.scenarios[static_cast<std::size_t>(from)].name) + "\" with "
+              + std::to_string(m_settings.size())
               + (m_settings.size() == 1 ? " change" : " changes") + ": "
               + output::cliChangeText(baseline, result, false) + "\n");
     return kExitOk;

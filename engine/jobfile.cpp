@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <new>
 #include <nlohmann/json.hpp>
-#include <ranges>
 #include <set>
 #include <vector>
 
@@ -1003,11 +1003,11 @@ std::variant<JobFile, JobDraft, FileError> readAny(std::string_view text, bool s
             }
             // A later scenario at fault is left out with its first fault, the last first, so that
             // the places of the others hold; what is left is checked again.
-            std::map<int, const ScenarioError *> faulty;
+            std::map<int, const ScenarioError *, std::greater<>> faulty;
             for (const ScenarioError &error : errors) {
                 faulty.emplace(error.scenario, &error);
             }
-            for (const auto &[scenario, error] : std::ranges::reverse_view(faulty)) {
+            for (const auto &[scenario, error] : faulty) {
                 skipped.push_back(fileError(*error));
                 file.scenarios.erase(file.scenarios.begin() + scenario);
                 kept.erase(kept.begin() + scenario);

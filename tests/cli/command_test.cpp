@@ -368,8 +368,15 @@ TEST_F(CommandTest, ScenariosAreAddedFromTheCommandLine)
     namespace job = sarkelo::job;
     const std::string found = read(SARKELO_PALLETISING);
     write(m_dir / "job.sarkelo-job", found);
-    Result r = run({"scenario", "job.sarkelo-job", "Lift table", "--date", "2026-03-09",
-                    "--set", "bottom layer.destination.v=70", "--set", "3.destination.h=35"});
+    Result r = run({"scenario",
+                    "job.sarkelo-job",
+                    "Lift table",
+                    "--date",
+                    "2026-03-09",
+                    "--set",
+                    "bottom layer.destination.v=70",
+                    "--set",
+                    "3.destination.h=35"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto read1 = job::readJobFile(read(m_dir / "job.sarkelo-job"));
     ASSERT_TRUE(std::holds_alternative<job::JobFile>(read1));
@@ -389,8 +396,15 @@ TEST_F(CommandTest, ScenariosAreAddedFromTheCommandLine)
               "added the proposal \"Lift table\", a copy of \"Baseline\" with 2 changes: "
                   + sarkelo::output::cliChangeText(before, after, false) + "\n");
 
-    r = run({"scenario", "job.sarkelo-job", "Installed", "--kind", "verified", "--from",
-             "Lift table", "--set", "bottom layer.destination.v=62"});
+    r = run({"scenario",
+             "job.sarkelo-job",
+             "Installed",
+             "--kind",
+             "verified",
+             "--from",
+             "Lift table",
+             "--set",
+             "bottom layer.destination.v=62"});
     ASSERT_EQ(r.status, 0) << r.err;
     r = run({"compare", "job.sarkelo-job", "-f", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -417,10 +431,10 @@ TEST_F(CommandTest, ScenariosAreAddedFromTheCommandLine)
             for (const job::FieldInfo &field : job::taskFields()) {
                 const std::string value = job::fieldText(scenario.tasks[t], field.field);
                 if (value != job::fieldText(worked.scenarios[0].tasks[t], field.field)) {
-                    command.insert(command.end(),
-                                   {"--set",
-                                    scenario.tasks[t].name + "." + std::string(field.key) + "="
-                                        + value});
+                    command.insert(
+                        command.end(),
+                        {"--set",
+                         scenario.tasks[t].name + "." + std::string(field.key) + "=" + value});
                 }
             }
         }
@@ -455,7 +469,7 @@ TEST_F(CommandTest, ScenariosAreAddedFromTheCommandLine)
         {{"X", "--set", "3.wait=3"}, "names no field of a sub-task"},
         {{"X", "--set", "3.weight"}, "give SUB-TASK.FIELD=VALUE"},
         {{"X", "--set", "top layer.origin.h=-4"},
-         "scenarios[3] \"X\": tasks[0] \"top layer\": origin.h: "},
+         R"(scenarios[3] "X": tasks[0] "top layer": origin.h: )"},
         {{"X", "--date", "2026-02-30"}, "scenarios[3] \"X\": date: must be a date"},
         {{"X", "--kind", "baseline"}, "a job has one baseline"},
     };

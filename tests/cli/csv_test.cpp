@@ -220,7 +220,7 @@ TEST(CsvWriter, EscapesControlCharactersAndKeepsTabsAndLineBreaks)
         {"x\xc2", "x\xc2"},
         {"bell\x07", "bell\\x07"},
         {"c1\xc2\x85\tend", "c1\\u0085\tend"},
-        {"\x01,\"", "\"\\x01,\"\"\""},
+        {"\x01,\"", R"("\x01,""")"},
     };
     for (const auto &[text, expected] : cases) {
         EXPECT_EQ(written({{Cell::of(std::string_view(text))}}), expected + "\n") << text;

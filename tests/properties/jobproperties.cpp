@@ -297,9 +297,53 @@ std::string checkJobEvaluation(std::string_view bytes)
     return {};
 }
 
+namespace {
+
+// The file as read with its damaged parts left out: what is read is whole and valid, writes and
+// reads back the same, and names what it left out; a file that reads whole as one job loses
+// nothing here either.
+std::string checkJobFileWithScenarios(std::string_view bytes, bool readWholeAsOneJob)
+{
+    const auto read = readJobFile(bytes);
+    if (const auto *error = std::get_if<FileError>(&read)) {
+        if (readWholeAsOneJob) {
+            return "a job read whole as one is refused as a file: " + error->text();
+        }
+        return error->text().empty() ? "an error without a text" : std::string();
+    }
+    const auto &file = std::get<JobFile>(read);
+    if (readWholeAsOneJob && !file.skipped.empty()) {
+        return "a job read whole as one has parts left out as a file: " + file.skipped.front();
+    }
+    for (const std::string &skipped : file.skipped) {
+        if (skipped.empty()) {
+            return "a part left out without a text";
+        }
+    }
+    if (!validate(file).empty()) {
+        return "a file that was read does not validate";
+    }
+    const std::string written = writeJobFile(file);
+    const auto again = readJobFile(written);
+    if (const auto *error = std::get_if<FileError>(&again)) {
+        return "a written file does not read back: " + error->text();
+    }
+    if (!std::get<JobFile>(again).skipped.empty()
+        || writeJobFile(std::get<JobFile>(again)) != written) {
+        return "a written file reads back to another file";
+    }
+    return {};
+}
+
+} // namespace
+
 std::string checkJobFileInput(std::string_view bytes)
 {
     const auto read = readJob(bytes);
+    if (std::string failure = checkJobFileWithScenarios(bytes, std::holds_alternative<Job>(read));
+        !failure.empty()) {
+        return failure;
+    }
     if (const auto *error = std::get_if<FileError>(&read)) {
         return error->text().empty() ? "an error without a text" : std::string();
     }
