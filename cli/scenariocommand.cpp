@@ -6,7 +6,6 @@
 #include "command.h"
 #include "comparison.h"
 
-#include <algorithm>
 #include <charconv>
 #include <jobdraft.h>
 #include <jobfile.h>
@@ -168,21 +167,7 @@ int ScenarioCommand::run(const Streams &streams)
     const job::DraftCheck check = job::checkDraft(draft);
     if (!check.file) {
         for (const job::ScenarioError &problem : check.scenarioProblems) {
-            const auto index = static_cast<std::size_t>(problem.scenario);
-            const job::DraftScenario *scenario
-                = index < draft.scenarios.size() ? &draft.scenarios[index] : nullptr;
-            const auto task = static_cast<std::size_t>(problem.input.task);
-            const bool inTask = scenario != nullptr && !problem.field && problem.input.task >= 0
-                                && task < scenario->tasks.size();
-            message(streams,
-                    m_job + ": "
-                        + job::FileError{problem.path(),
-                                         problem.message,
-                                         std::nullopt,
-                                         inTask ? scenario->tasks[task][job::Field::Name]
-                                                : std::string(),
-                                         scenario != nullptr ? scenario->name : std::string()}
-                              .text());
+            message(streams, m_job + ": " + job::scenarioProblemError(draft, problem).text());
         }
         message(streams, m_job + ": not written");
         return kExitBadInput;

@@ -763,13 +763,7 @@ FileError scenariosRefusal(const JobDraft &draft)
     }
     for (const ScenarioError &error : checkDraft(draft).scenarioProblems) {
         if (error.field) {
-            cells.push_back(
-                FileError{error.path(),
-                          error.message,
-                          std::nullopt,
-                          {},
-                          draft.scenarios[static_cast<std::size_t>(error.scenario)].name}
-                    .text());
+            cells.push_back(scenarioProblemError(draft, error).text());
         }
     }
     std::string message = "the job is a draft, saved before it was finished";
@@ -832,5 +826,21 @@ std::variant<JobDraft, FileError> readDraftDocument(const nlohmann::json &docume
 }
 
 } // namespace detail
+
+FileError scenarioProblemError(const JobDraft &draft, const ScenarioError &problem)
+{
+    const auto index = static_cast<std::size_t>(problem.scenario);
+    const DraftScenario *scenario = problem.scenario >= 0 && index < draft.scenarios.size()
+                                        ? &draft.scenarios[index]
+                                        : nullptr;
+    const auto task = static_cast<std::size_t>(problem.input.task);
+    const bool inTask = scenario != nullptr && !problem.field && problem.input.task >= 0
+                        && task < scenario->tasks.size();
+    return FileError{problem.path(),
+                     problem.message,
+                     std::nullopt,
+                     inTask ? scenario->tasks[task][Field::Name] : std::string(),
+                     scenario != nullptr ? scenario->name : std::string()};
+}
 
 } // namespace sarkelo::job

@@ -106,6 +106,9 @@ std::variant<Job, JobDraft, FileError> readJobOrDraft(std::string_view text);
 // Why a program that computes refuses the draft: the cells to finish, named as the job file
 // names them ("tasks[0] \"Shelf\": weight: required"), the first few of them.
 FileError draftRefusal(const JobDraft &draft);
+// A problem of a scenario other than the one being edited (DraftCheck::scenarioProblems), as the
+// file names it: the scenario's name, and the sub-task's when the field lies in one.
+FileError scenarioProblemError(const JobDraft &draft, const ScenarioError &problem);
 
 namespace detail {
 // The draft in a parsed document that holds "draft"; for the job file's reader.

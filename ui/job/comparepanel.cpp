@@ -302,19 +302,7 @@ void ComparePanel::refreshComparison()
         if (s > 0) {
             m_table->setItem(last, column(s) + 1, item(QString()));
         }
-        ChartBar bar;
-        bar.label = shortened(text(job::printable(file.scenarios[s].name)), 24);
-        bar.band = result.interpretation.fiveBands;
-        if (result.cli) {
-            bar.value = *result.cli;
-        } else {
-            bar.exact = false;
-            bar.value = result.cliLowerBound.value_or(0);
-            bar.label += result.cliLowerBound
-                             ? QStringLiteral(" (CLI ≥ %1)").arg(indexText(result.cliLowerBound))
-                             : QStringLiteral(" (not computable)");
-        }
-        bars.push_back(bar);
+        bars.push_back(cliBar(result, shortened(text(job::printable(file.scenarios[s].name)), 24)));
     }
     m_table->resizeColumnsToContents();
     for (int c = 0; c < m_table->columnCount(); ++c) {

@@ -217,20 +217,14 @@ Draft draftFromEngine(const job::JobDraft &draft)
 
 Compiled compile(const Draft &draft)
 {
-    job::DraftCheck check = job::checkDraft(engineDraft(draft));
+    const job::JobDraft engine = engineDraft(draft);
+    job::DraftCheck check = job::checkDraft(engine);
     Compiled compiled;
     compiled.job = std::move(check.job);
     compiled.file = std::move(check.file);
-    const job::JobDraft engine = engineDraft(draft);
     for (const job::ScenarioError &problem : check.scenarioProblems) {
-        const auto index = static_cast<std::size_t>(problem.scenario);
-        compiled.scenarioProblems << QString::fromStdString(job::FileError{
-            problem.path(),
-            problem.message,
-            std::nullopt,
-            {},
-            index < engine.scenarios.size() ? engine.scenarios[index].name : std::string()}
-                                                                .text());
+        compiled.scenarioProblems << QString::fromStdString(
+            job::scenarioProblemError(engine, problem).text());
     }
     compiled.rowTasks = std::move(check.rowTasks);
     for (const job::InputError &error : check.unfinished) {

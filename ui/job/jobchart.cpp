@@ -51,22 +51,29 @@ std::vector<ChartBar> chartBars(const Draft &draft, const Evaluation &evaluation
         bars.push_back(bar);
     }
     if (evaluation.job) {
-        const job::JobResult &result = *evaluation.job;
-        ChartBar bar;
-        bar.band = result.interpretation.fiveBands;
-        if (result.cli) {
-            bar.label = QStringLiteral("CLI");
-            bar.value = *result.cli;
-        } else {
-            bar.exact = false;
-            bar.value = result.cliLowerBound.value_or(0);
-            bar.label = result.cliLowerBound
-                            ? QStringLiteral("CLI ≥ %1").arg(indexText(result.cliLowerBound))
-                            : QStringLiteral("CLI (not computable)");
-        }
-        bars.push_back(bar);
+        bars.push_back(cliBar(*evaluation.job, {}));
     }
     return bars;
+}
+
+ChartBar cliBar(const job::JobResult &result, const QString &label)
+{
+    ChartBar bar;
+    bar.band = result.interpretation.fiveBands;
+    const QString prefix = label.isEmpty() ? QString() : label + u' ';
+    if (result.cli) {
+        bar.label = label.isEmpty() ? QStringLiteral("CLI") : label;
+        bar.value = *result.cli;
+    } else {
+        // A lower bound is drawn as far as it goes, and said.
+        bar.exact = false;
+        bar.value = result.cliLowerBound.value_or(0);
+        bar.label = prefix
+                    + (result.cliLowerBound
+                           ? QStringLiteral("CLI ≥ %1").arg(indexText(result.cliLowerBound))
+                           : QStringLiteral("CLI (not computable)"));
+    }
+    return bar;
 }
 
 JobChart::JobChart(QWidget *parent)

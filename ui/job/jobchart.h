@@ -22,6 +22,9 @@ struct ChartBar
 
 // The bars of a draft as it stands: the sub-tasks that evaluate, then the CLI when there is one.
 std::vector<ChartBar> chartBars(const Draft &draft, const Evaluation &evaluation);
+// The bar of a job's CLI, labelled "CLI" or `label`; a CLI that cannot be computed as its lower
+// bound, said in the label.
+ChartBar cliBar(const job::JobResult &result, const QString &label);
 
 class JobChart final : public QChartView
 {
