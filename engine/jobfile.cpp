@@ -277,7 +277,12 @@ Frequency readFrequency(const ObjectReader &task)
 }
 
 // What a reader left out, as the file names it. A reader given none refuses the file instead.
-using Skipped = std::vector<FileError>;
+struct LeftOut
+{
+    FileError error;
+    bool photo = false; // else a scenario
+};
+using Skipped = std::vector<LeftOut>;
 
 Task readTask(const Json &value, std::size_t index, Skipped *skipped)
 {
@@ -320,7 +325,7 @@ Task readTask(const Json &value, std::size_t index, Skipped *skipped)
                 fail(join(path, error.field), error.message, taskName);
             }
             skipped->push_back(
-                FileError{join(path, error.field), error.message, std::nullopt, taskName});
+                {FileError{join(path, error.field), error.message, std::nullopt, taskName}, true});
         }
         result.photos = std::move(each.photos);
     }
@@ -444,9 +449,9 @@ Scenario readScenario(const Json &value, std::size_t index, Skipped *skipped)
         Skipped own;
         scenario.tasks
             = readTasks(value.at(key(ScenarioField::Tasks)), skipped != nullptr ? &own : nullptr);
-        for (FileError &error : own) {
-            named(error);
-            skipped->push_back(std::move(error));
+        for (LeftOut &photo : own) {
+            named(photo.error);
+            skipped->push_back(std::move(photo));
         }
         return scenario;
     } catch (Failure &failure) {
@@ -460,12 +465,10 @@ std::vector<std::string> skippedTexts(const Skipped &skipped)
 {
     std::vector<std::string> texts;
     texts.reserve(skipped.size());
-    for (const FileError &error : skipped) {
-        const bool scenario = error.field.rfind("scenarios[", 0) == 0
-                              && error.field.find(".photos[") == std::string::npos;
+    for (const LeftOut &part : skipped) {
         texts.push_back(
-            error.text()
-            + (scenario ? "; this scenario was left out" : "; this photo was left out"));
+            part.error.text()
+            + (part.photo ? "; this photo was left out" : "; this scenario was left out"));
     }
     return texts;
 }
@@ -533,7 +536,7 @@ JobFile readDocument(const Json &document, Skipped *skipped, std::vector<std::si
             if (i == 0 || skipped == nullptr) {
                 throw;
             }
-            skipped->push_back(failure.error);
+            skipped->push_back({failure.error});
         }
     }
     return file;
@@ -1008,7 +1011,7 @@ std::variant<JobFile, JobDraft, FileError> readAny(std::string_view text, bool s
                 faulty.emplace(error.scenario, &error);
             }
             for (const auto &[scenario, error] : faulty) {
-                skipped.push_back(fileError(*error));
+                skipped.push_back({fileError(*error)});
                 file.scenarios.erase(file.scenarios.begin() + scenario);
                 kept.erase(kept.begin() + scenario);
             }
