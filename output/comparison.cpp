@@ -1,6 +1,7 @@
 #include "comparison.h"
 
 #include "jobcsv.h"
+#include "textcolumns.h"
 #include "xlsxoutput.h"
 
 #include <algorithm>
@@ -20,20 +21,6 @@ using OrderedJson = nlohmann::ordered_json;
 std::string indexText(const std::optional<double> &value)
 {
     return figures::shownText(value, figures::Kind::Index);
-}
-
-std::string padded(std::string_view text, std::size_t width)
-{
-    std::string result(text);
-    // Names are UTF-8: pad by characters, not bytes.
-    std::size_t characters = 0;
-    for (const char c : text) {
-        characters += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
-    }
-    if (characters < width) {
-        result.append(width - characters, ' ');
-    }
-    return result;
 }
 
 std::string unitOf(job::Quantity quantity, job::Units units)

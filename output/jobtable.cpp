@@ -1,5 +1,7 @@
 #include "jobtable.h"
 
+#include "textcolumns.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -43,19 +45,6 @@ constexpr auto kResults = job::withEndColumns(std::array{R::Governing,
                                                          R::CliIncrement,
                                                          R::CliWithout,
                                                          R::CliChanges});
-
-std::string padded(std::string_view text, std::size_t width, bool right = false)
-{
-    std::string result;
-    if (right && text.size() < width) {
-        result.append(width - text.size(), ' ');
-    }
-    result.append(text);
-    if (!right && text.size() < width) {
-        result.append(width - text.size(), ' ');
-    }
-    return result;
-}
 
 std::string joined(const std::vector<std::string> &parts, std::string_view separator)
 {
@@ -120,7 +109,7 @@ std::vector<std::string> whatToChange(const job::Job &job,
             const std::string name
                 = job::printable(job.tasks[static_cast<std::size_t>(c.task)].name);
             lines.push_back("    " + padded(name, 24) + " adds "
-                            + padded(c.increment ? indexText(c.increment) : "-", 6, true)
+                            + padded(c.increment ? indexText(c.increment) : "-", 6, Align::Right)
                             + "   CLI without it " + indexText(c.cliWithout));
         }
     }
@@ -351,25 +340,25 @@ std::string jobText(const job::Job &job, const job::JobResult &result, double cl
              + length + (task.distance ? " (given)" : " (from the two heights)"));
         std::string head = "    " + padded("end", 12);
         for (const char *column : {"H", "V", "A"}) {
-            head += padded(column, 8, true);
+            head += padded(column, 8, Align::Right);
         }
         head += "  " + padded("coupling", 8);
         for (const char *column : {"HM", "VM", "DM", "AM", "FM", "CM", "RWL", "LI"}) {
-            head += padded(column, 8, true);
+            head += padded(column, 8, Align::Right);
         }
         line(head);
         const auto endLine = [&](job::End which, const job::TaskEnd &in, const job::EndResult &e) {
             std::string text = which == r.governing ? "  * " : "    ";
             text += padded(job::name(which), 12);
             for (const double value : {in.h, in.v, in.a}) {
-                text += padded(roundedText(value), 8, true);
+                text += padded(roundedText(value), 8, Align::Right);
             }
             text += "  " + padded(job::name(in.coupling), 8);
             for (const double m : e.multipliers) {
-                text += padded(figures::shownText(m, figures::Kind::Multiplier), 8, true);
+                text += padded(figures::shownText(m, figures::Kind::Multiplier), 8, Align::Right);
             }
-            text += padded(limitText(e.rwl), 8, true);
-            text += padded(e.li ? indexText(e.li) : "-", 8, true);
+            text += padded(limitText(e.rwl), 8, Align::Right);
+            text += padded(e.li ? indexText(e.li) : "-", 8, Align::Right);
             line(text);
         };
         endLine(job::End::Origin, task.origin, r.origin);

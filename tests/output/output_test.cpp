@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -172,6 +173,40 @@ TEST_F(OutputTest, JobTextShowsFiguresTowardSafety)
                         + figures::shownText(result.cliLowerBound, figures::Kind::Index) + ": "),
               std::string::npos)
         << text;
+}
+
+// Names are UTF-8: a column after a name with accents starts where it starts after a plain one.
+TEST_F(OutputTest, JobTextKeepsColumnsInLineAfterAccentedNames)
+{
+    // The character column of `mark` in each line that holds it and `within`.
+    const auto columnsOf
+        = [](const std::string &text, const std::string &mark, const std::string &within) {
+              std::vector<std::size_t> columns;
+              std::istringstream lines(text);
+              for (std::string line; std::getline(lines, line);) {
+                  const std::size_t at = line.find(mark);
+                  if (at != std::string::npos && line.find(within) != std::string::npos) {
+                      columns.push_back(static_cast<std::size_t>(std::count_if(
+                          line.begin(), line.begin() + static_cast<std::ptrdiff_t>(at), [](char c) {
+                              return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+                          })));
+                  }
+              }
+              return columns;
+          };
+    job::Job job = twoTasks();
+    job.analyst = "J. Muller";
+    job.date = "2026-03-02";
+    const std::vector<std::size_t> plain
+        = columnsOf(output::jobText(job, job::evaluate(job)), " Date ", "Analyst");
+    job.analyst = "J. Müller";
+    job.tasks[0].name = "Höhe über Boden";
+    job.tasks[1].name = "Fußboden";
+    const std::string text = output::jobText(job, job::evaluate(job));
+    EXPECT_EQ(columnsOf(text, " Date ", "Analyst"), plain) << text;
+    const std::vector<std::size_t> adds = columnsOf(text, " adds ", "CLI without it");
+    ASSERT_EQ(adds.size(), 2U) << text;
+    EXPECT_EQ(adds[0], adds[1]) << text;
 }
 
 TEST_F(OutputTest, JobCsvOnAFullDeviceThrows)
