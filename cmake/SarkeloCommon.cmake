@@ -22,6 +22,9 @@ function(sarkelo_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE sarkelo_options ${ARG_LIBS})
+    # A test's own code only drives the code under test, which keeps the build's optimisation;
+    # unoptimised, it compiles in about half the time.
+    target_compile_options(${name} PRIVATE -O0)
     include(GoogleTest)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

@@ -13,8 +13,8 @@ testing=(poppler-utils xvfb xauth cups printer-driver-cups-pdf desktop-file-util
 calc=(libreoffice-calc-nogui)
 # CI's fuzzers need clang with libFuzzer; the benchmark script times with hyperfine and time.
 proving=(clang libclang-rt-14-dev hyperfine time)
-# The format and static-analysis gates.
-linting=(clang-format clang-tidy)
+# The format and static-analysis gates; clang preprocesses a source for its fingerprint.
+linting=(clang-format clang-tidy clang python3)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;

@@ -4,15 +4,17 @@
 #   tools/tidy.sh              every source of the project
 #   tools/tidy.sh FILE...      those files only; a header is checked through the sources that
 #                              include it
-#   tools/tidy.sh --since REV  the sources that changed since REV, with every header they read
-#                              (from the build's own dependency records), and a rotating quarter
-#                              of the rest; everything when the checks or the top-level build
-#                              changed, a folder's every file when its CMakeLists.txt did
-# Fails when clang-tidy warns anywhere in the project's own code.
+#   tools/tidy.sh --changed    the sources not yet checked clean as they are now, and a rotating
+#                              eighth of the rest
+# Fails when clang-tidy warns anywhere in the project's own code. Each source found clean is
+# recorded in .ci/tidy-clean by its fingerprint (tools/tidyprint.py: the source with every header
+# it reads, its flags, the checks and clang-tidy's version), so that --changed, which CI runs,
+# skips what a run before it found clean: commit the record with the sources it vouches for.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 db=build/compile_commands.json
+record=.ci/tidy-clean
 
 if ! command -v clang-tidy >/dev/null; then
     echo "$0: clang-tidy is not installed (tools/deps.sh lint installs it)" >&2
@@ -38,74 +40,39 @@ for file in "${known[@]}"; do
     in_db[$file]=1
 done
 
-# The sources whose text, or the text of any project header they read, changed since $1. The
-# build's dependency records name every header a source read, through other headers too, so a
-# change deep in a header reaches each source that sees it.
-changed_sources() {
-    local since=$1 list
-    list=$(mktemp)
-    { git diff --name-only "$since" -- && git ls-files --others --exclude-standard; } \
-        | sort -u >"$list"
-    # A folder's CMakeLists.txt sets how its targets compile, and what it exports reaches the
-    # sources that read its headers: count every file of that folder as changed.
-    local folder
-    for folder in $(sed -nE 's|^(.+)/CMakeLists\.txt$|\1|p' "$list"); do
-        git ls-files -- "$folder" >>"$list"
-    done
-    sort -u -o "$list" "$list"
-    # A change to the checks, to this script or to how the whole build compiles can change any
-    # finding.
-    if grep -qE '^(\.clang-tidy|tools/tidy\.sh|CMakeLists\.txt|cmake/.*)$' "$list"; then
-        printf '%s\n' "${known[@]}"
-    else
-        # `ninja -t deps` lists each object with the files it read, its source first; paths are
-        # relative to build/ or absolute.
-        (cd build && ninja -t deps) | awk -v root="$root/" -v list="$list" '
-            BEGIN { while ((getline line < list) > 0) changed[line] = 1 }
-            function project(path) {
-                sub(/^\.\.\//, "", path)
-                if (index(path, root) == 1) path = substr(path, length(root) + 1)
-                return path
-            }
-            /^[^ ]/ { source = ""; next }
-            /^    / {
-                path = project(substr($0, 5))
-                if (source == "") { source = path; seen[source] = 1 }
-                if (path in changed) hit[source] = 1
-            }
-            END {
-                for (s in hit) print root s
-                # A source the build has not recorded yet counts as changed.
-                while ((getline line < list) > 0) if (line ~ /\.(cpp|cc|cxx)$/ && !(line in seen)) print root line
-            }'
-    fi
-    rm -f "$list"
-}
+prints=$(mktemp)
+out=$(mktemp -d)
+trap 'rm -rf "$out" "$prints"' EXIT
 
 sources=()
 if [ $# -eq 0 ]; then
     sources=("${known[@]}")
-elif [ "$1" = --since ]; then
-    since=${2:?"usage: $0 --since REV"}
-    declare -A picked=()
-    while IFS= read -r file; do
-        [ -n "${in_db[$file]:-}" ] && picked[$file]=1
-    done < <(changed_sources "$since")
-    # Every run also checks a quarter of the unchanged sources, a different quarter as the history
-    # grows, so that the whole tree keeps being checked without every run paying for all of it.
-    turn=$(($(git rev-list --count --first-parent HEAD) % 4))
+elif [ "$1" = --changed ]; then
+    tools/tidyprint.py "$root" "$db" "${known[@]}" >"$prints"
+    declare -A clean=()
+    if [ -f "$record" ]; then
+        while read -r print path; do
+            clean[$path]=$print
+        done <"$record"
+    fi
+    # Every run also checks an eighth of the sources already found clean, a different eighth as
+    # the history grows, so that the whole tree keeps being checked without every run paying
+    # for all of it: a source costs 15 to 40 s of CPU.
+    shares=8
+    turn=$(($(git rev-list --count --first-parent HEAD) % shares))
     index=0
-    rotated=0
-    for file in "${known[@]}"; do
-        if [ -z "${picked[$file]:-}" ] && [ $((index % 4)) -eq "$turn" ]; then
-            picked[$file]=1
-            rotated=$((rotated + 1))
+    changed=0
+    while read -r print path; do
+        if [ "${clean[$path]:-}" != "$print" ]; then
+            sources+=("$root/$path")
+            changed=$((changed + 1))
+        elif [ $((index % shares)) -eq "$turn" ]; then
+            sources+=("$root/$path")
         fi
         index=$((index + 1))
-    done
-    sources=("${!picked[@]}")
-    echo "clang-tidy: $((${#sources[@]} - rotated)) sources changed since $since, $rotated more in" \
-        "this run's turn, of ${#known[@]}"
+    done <"$prints"
+    echo "clang-tidy: $changed sources not yet checked clean as they are, $((${#sources[@]} - changed))" \
+        "more in this run's turn, of ${#known[@]}"
 else
     for argument in "$@"; do
         file=$(realpath -m -- "$argument")
@@ -135,12 +102,15 @@ else
     done
     mapfile -t sources < <(printf '%s\n' "${sources[@]}" | sort -u)
 fi
-[ ${#sources[@]} -eq 0 ] && { echo "$0: no sources to check" >&2; exit 2; }
+if [ ${#sources[@]} -eq 0 ]; then
+    echo "clang-tidy: nothing to check"
+    exit 0
+fi
+# The fingerprints of what is checked, taken before clang-tidy runs.
+[ -s "$prints" ] || tools/tidyprint.py "$root" "$db" "${sources[@]}" >"$prints"
 
 # One clang-tidy per source, as many at once as there are cores; each writes its findings to a
 # file of its own so that they are shown whole, not interleaved.
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
 export out header_filter
 tidy_one() {
     local report
@@ -148,10 +118,33 @@ tidy_one() {
     if clang-tidy -p build --quiet --header-filter="$header_filter" "$1" >"$report.log" 2>&1 \
         && ! grep -qE ': (warning|error): ' "$report.log"; then
         rm -f "$report.log"
+        : >"$report.clean"
     fi
 }
 export -f tidy_one
 printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'tidy_one "$1"' _ || true
+
+# The record keeps a line for every source of the build: the fingerprint checked clean now, or
+# the one recorded before.
+declare -A recorded=()
+if [ -f "$record" ]; then
+    while read -r print path; do
+        recorded[$path]=$print
+    done <"$record"
+fi
+while read -r print path; do
+    if [ -e "$out/$(printf '%s' "$root/$path" | tr '/' '_').clean" ]; then
+        recorded[$path]=$print
+    fi
+done <"$prints"
+next=$(mktemp "$record.XXXXXX")
+for file in "${known[@]}"; do
+    path=${file#"$root/"}
+    if [ -n "${recorded[$path]:-}" ]; then
+        printf '%s %s\n' "${recorded[$path]}" "$path"
+    fi
+done >"$next"
+mv "$next" "$record"
 
 failed=0
 for log in "$out"/*.log; do
