@@ -361,6 +361,7 @@ TEST_F(CliTest, ReportShowsEveryFigureWholeOnEitherPaper)
                                             "Composite lifting index",
                                             "Lifting index",
                                             "Against the bands",
+                                            "What to change",
                                             "Redesign targets",
                                             "Rules that applied",
                                             "Sources"}) {
