@@ -710,6 +710,7 @@ TEST(Texts, EveryRuleNamesItsTrueSource)
             EXPECT_EQ(text, statement(rule, units) + suffix);
             // One source each: no other source's words inside the sentence.
             EXPECT_EQ(statement(rule, units).find("(NIOSH"), std::string::npos) << text;
+            EXPECT_EQ(statement(rule, units).find("(Sarkelo"), std::string::npos) << text;
         }
         EXPECT_EQ(reason(rule).empty(), source(rule) != Source::Sarkelo) << i;
     }
