@@ -286,8 +286,7 @@ std::string statement(Rule rule, Units units)
                "heights), for an LI of at most 1.0 at every assessed end; each shown rounded "
                "toward safety to "
                + std::string(units == Units::Metric ? "0.1 cm" : "0.01 in")
-               + ", whole degrees or 0.01 " + std::string(unitWeight(units))
-               + " and checked again (Sarkelo's rule)";
+               + ", whole degrees or 0.01 " + std::string(unitWeight(units)) + " and checked again";
     case Rule::CompositeTieSearched:
         return "a tie among more differing sub-tasks than every order can be weighed for: from "
                "input order, sub-tasks were exchanged while an exchange raised the CLI; the CLI "

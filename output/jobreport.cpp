@@ -1164,6 +1164,10 @@ bool paintDocument(QPagedPaintDevice &device,
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = QRectF(0, height * i, page.width(), height);
         painter.setClipRect(context.clip);
+        // A line the layout moved to the next page starts exactly at this page's foot, which the
+        // layout's own test counts as inside: it would be written here too, unseen under the
+        // clip, and found twice by a search or a screen reader.
+        context.clip.setHeight(height - 0.5);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
         painter.setFont(footerFont);

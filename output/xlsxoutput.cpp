@@ -244,15 +244,15 @@ lxw_format *XlsxWorkbook::format(job::Figure figure,
                                  bool bold)
 {
     const char *const number = numberFormat(figure);
-    if (number == nullptr && !fill && !wrap && !bold) {
-        return nullptr;
-    }
     // A fill of 0 is black, never a band's tint: the key's "no fill".
     const auto key = std::make_tuple(
         number == nullptr ? job::Figure::Text : figure, fill.value_or(0), wrap, bold);
     lxw_format *&made = m_formats[key];
     if (made == nullptr) {
         made = workbook_add_format(m_workbook);
+        // Every cell at the top of its row: beside a wrapped text, a label or a figure at the
+        // row's foot stands lines away from what it belongs to.
+        format_set_align(made, LXW_ALIGN_VERTICAL_TOP);
         if (number != nullptr) {
             format_set_num_format(made, number);
         }
@@ -438,9 +438,12 @@ void XlsxSheetWriter::row(std::span<const Cell> cells)
         if (cell.kind == Cell::Kind::Number) {
             number(column, cell.number, shape);
         } else if (cell.kind == Cell::Kind::Boolean) {
-            check(
-                worksheet_write_boolean(m_sheet, m_row, column, cell.number != 0 ? 1 : 0, nullptr),
-                "cannot write the spreadsheet");
+            check(worksheet_write_boolean(m_sheet,
+                                          m_row,
+                                          column,
+                                          cell.number != 0 ? 1 : 0,
+                                          m_workbook.format(job::Figure::Text, {})),
+                  "cannot write the spreadsheet");
             widen(i, 5);
         } else if (cell.kind == Cell::Kind::Text) {
             if (shape == job::Figure::Date) {

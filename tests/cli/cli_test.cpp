@@ -331,27 +331,37 @@ TEST_F(CliTest, ReportShowsEveryFigureWholeOnEitherPaper)
                 const double right = std::strtod(boxes.c_str() + at + 6, nullptr);
                 ASSERT_LE(right, width) << boxes.substr(at, 120);
             }
-            // No page ends on a heading, and the last holds more than two lines.
+            // No page ends on a heading, and the last holds more than two lines. No line is
+            // written on two pages: the one where it shows and, unseen under the clip, the one
+            // before, where a search or a screen reader would find it twice.
             std::istringstream pages(text);
             std::string page;
+            std::string before;
             std::size_t lines = 0;
             while (std::getline(pages, page, '\f')) {
                 std::istringstream in(page);
+                std::string first;
                 std::string last;
                 lines = 0;
                 for (std::string line; std::getline(in, line);) {
                     if (line.find_first_not_of(' ') != std::string::npos
                         && line.find("revised NIOSH lifting equation") == std::string::npos) {
                         last = line.substr(line.find_first_not_of(' '));
+                        if (lines == 0) {
+                            first = last;
+                        }
                         ++lines;
                     }
                 }
+                EXPECT_TRUE(before.empty() || first != before) << "a line on two pages: " << first;
+                before = last;
                 for (const char *heading : {"Inputs",
                                             "Results at each end",
                                             "Indices of each sub-task",
                                             "Composite lifting index",
                                             "Lifting index",
                                             "Against the bands",
+                                            "What to change",
                                             "Redesign targets",
                                             "Rules that applied",
                                             "Sources"}) {

@@ -19,6 +19,14 @@ def fill(cell):
     return cell.fill.fgColor.rgb if cell.fill.fill_type == "solid" else None
 
 
+def check_tops(sheet):
+    """Every written cell stands at the top of its row: beside a wrapped text, a label or a figure
+    at the row's foot is lines away from what it belongs to."""
+    low = [cell.coordinate for row in sheet.iter_rows() for cell in row
+           if cell.value is not None and cell.alignment.vertical != "top"]
+    expect(not low, f"{sheet.title}: cells not at the top of their rows: {low[:8]}")
+
+
 def check_table(sheet, formats):
     """The header is row 1, frozen, filtered and printed on every page; every column is as wide
     as its header's longest word and its cells; `formats` maps a header to the type and number
@@ -57,6 +65,7 @@ def check_table(sheet, formats):
                 f"{sheet.title}: {name} holds {cell.value!r}")
             expect(cell.number_format == number_format,
                    f"{sheet.title}: {name} formatted {cell.number_format}, not {number_format}")
+    check_tops(sheet)
     return header
 
 
@@ -78,6 +87,7 @@ else:
     expect(notes is not None and notes.value
            and (notes.alignment.wrap_text or len(notes.value) < 48 and "\n" not in notes.value),
            f"job: the notes are {notes and notes.value!r}, wrapped {notes and notes.alignment.wrap_text}")
+    check_tops(book["job"])
     for name in ["Title", "Analyst", "Units", "Duration", "Frequency rule"]:
         expect(name in job and job[name].value, f"job: no {name}")
     index = job.get("Composite lifting index (CLI)")

@@ -708,8 +708,14 @@ TEST(Texts, EveryRuleNamesItsTrueSource)
             ASSERT_GT(text.size(), suffix.size()) << i;
             EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix) << text;
             EXPECT_EQ(text, statement(rule, units) + suffix);
-            // One source each: no other source's words inside the sentence.
+            // One source each, named once: no source's words inside the sentence.
+            for (const std::string_view name : kSourceNames) {
+                EXPECT_EQ(statement(rule, units).find("(" + std::string(name) + ")"),
+                          std::string::npos)
+                    << text;
+            }
             EXPECT_EQ(statement(rule, units).find("(NIOSH"), std::string::npos) << text;
+            EXPECT_EQ(statement(rule, units).find("(Sarkelo"), std::string::npos) << text;
         }
         EXPECT_EQ(reason(rule).empty(), source(rule) != Source::Sarkelo) << i;
     }

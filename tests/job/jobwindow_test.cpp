@@ -513,7 +513,17 @@ TEST_F(JobWindowTest, AnUnfinishedJobIsSavedAsADraftAndFinishedLater)
     window->table()->setCurrentIndex(window->model()->index(1, ColOriginH));
     QTest::keyClick(window->table(), Qt::Key_Delete);
     ASSERT_EQ(window->document()->draft().rows[1].cells[ColOriginH], QString());
+    // The file holds a complete job that sarkelo-cli assesses: it becomes a draft only when the
+    // user says so.
+    const QByteArray complete = contents(path);
+    prompts.draftAnswer = DraftAnswer::Cancel;
+    EXPECT_FALSE(window->save());
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("draft over job:dispatch.sarkelo-job:2")});
+    EXPECT_EQ(contents(path), complete);
+    EXPECT_TRUE(window->isWindowModified());
+    prompts.draftAnswer = DraftAnswer::SaveDraft;
     EXPECT_TRUE(window->save());
+    EXPECT_EQ(prompts.asked.size(), 2);
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(window->statusBar()->currentMessage(),
@@ -542,8 +552,13 @@ TEST_F(JobWindowTest, AnUnfinishedJobIsSavedAsADraftAndFinishedLater)
         QStringLiteral("\"often\" is not a number"));
     EXPECT_EQ(cli(again), QStringLiteral("—"));
 
-    // Finished: saved as the complete job.
+    // A draft saved over a draft, and the finished job over it, ask nothing.
     window = again;
+    window->table()->setCurrentIndex(window->model()->index(1, ColOriginH));
+    typeCell(QStringLiteral("4o"), Qt::Key_Return);
+    prompts.asked.clear();
+    EXPECT_TRUE(window->save());
+    EXPECT_TRUE(contents(path).contains(R"("4o")"));
     window->table()->setCurrentIndex(window->model()->index(0, ColFrequency));
     typeCell(QStringLiteral("2"), Qt::Key_Return);
     window->table()->setCurrentIndex(window->model()->index(1, ColOriginH));
@@ -551,6 +566,7 @@ TEST_F(JobWindowTest, AnUnfinishedJobIsSavedAsADraftAndFinishedLater)
     EXPECT_TRUE(window->save());
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Saved dispatch.sarkelo-job"));
     EXPECT_EQ(contents(path).toStdString(), job::writeJob(referenceJob()));
+    EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join(u'\n').toStdString();
 }
 
 TEST_F(JobWindowTest, AnUnreadableFileShowsTheReadersErrorAndChangesNothing)

@@ -254,6 +254,8 @@ TEST_F(KeysTest, EveryButtonOfEveryQuestionHasItsOwnAltKey)
         {QStringLiteral("save again"),
          [&] { real.askOverwrite(window.get(), QStringLiteral("Job"), true); }},
         {QStringLiteral("restore"), [&] { real.askRestore(window.get(), QStringLiteral("Job")); }},
+        {QStringLiteral("draft"),
+         [&] { real.askDraftOverJob(window.get(), QStringLiteral("Job"), 2); }},
         {QStringLiteral("about"),
          [&] { real.showAbout(window.get(), QStringLiteral("About"), QStringLiteral("Text")); }},
         {QStringLiteral("error"),

@@ -34,6 +34,11 @@ public:
             + jobName);
         return overwriteAnswer;
     }
+    DraftAnswer askDraftOverJob(QWidget *, const QString &jobName, int unfinished) override
+    {
+        asked.append(QStringLiteral("draft over job:%1:%2").arg(jobName).arg(unfinished));
+        return draftAnswer;
+    }
     void showError(QWidget *, const QString &title, const QString &text) override
     {
         errors.append(title + u'\n' + text);
@@ -74,6 +79,7 @@ public:
     UnitsAnswer unitsAnswer = UnitsAnswer::Cancel;
     RestoreAnswer restoreAnswer = RestoreAnswer::Later;
     OverwriteAnswer overwriteAnswer = OverwriteAnswer::Cancel;
+    DraftAnswer draftAnswer = DraftAnswer::SaveDraft;
     QString openPath;
     QString savePath;
     QString printPath;

@@ -148,6 +148,7 @@ void JobDocument::reset(const Draft &draft, const QString &path)
     m_undo.clear();
     m_forcedUnsaved = false;
     m_path = path;
+    m_fileComplete = false;
     apply(draft, -1, -1);
     if (wasModified) {
         Q_EMIT modificationChanged(false);
@@ -168,6 +169,7 @@ QString JobDocument::open(const QString &path)
     reset(draft ? draftFromEngine(*draft) : draftFromJobFile(std::get<job::JobFile>(read)),
           QFileInfo(path).absoluteFilePath());
     m_skipped.clear();
+    m_fileComplete = draft == nullptr;
     if (!draft) {
         for (const std::string &skipped : std::get<job::JobFile>(read).skipped) {
             m_skipped << QString::fromStdString(skipped);
@@ -190,6 +192,7 @@ QString JobDocument::saveTo(const QString &path)
         return pathAndReason(path, *why);
     }
     m_path = QFileInfo(path).absoluteFilePath();
+    m_fileComplete = compiled.file.has_value();
     markSaved();
     watch(m_path);
     return {};

@@ -91,6 +91,9 @@ public:
     // and named after it, else in the home folder named after the title. `suffix` replaces the
     // job file's own.
     QString suggestedPath(const QString &suffix) const;
+    // Whether the file, as this document last read or wrote it, holds a complete job rather
+    // than a draft: saving a draft over it then asks first.
+    bool fileHoldsCompleteJob() const { return m_fileComplete; }
     // Whether the file is still the version this document last read or wrote.
     DiskState diskState() const;
     // The file as it is now is not the version the draft was made from (work restored from a
@@ -126,6 +129,7 @@ private:
     QString m_path;
     QStringList m_skipped;
     bool m_forcedUnsaved = false;
+    bool m_fileComplete = false;
     double m_cliTarget = 1.0;
     std::optional<FileStamp> m_stamp;
     DiskState m_reported = DiskState::Unchanged;

@@ -423,6 +423,14 @@ bool JobWindow::writeTo(const QString &path)
                != OverwriteAnswer::Overwrite) {
         return false;
     }
+    // A complete job on disk becomes a draft that sarkelo-cli refuses only when the user says so.
+    const auto unfinished = m_document->evaluation().compiled.issues.size();
+    if (QFileInfo(path).absoluteFilePath() == m_document->path()
+        && m_document->fileHoldsCompleteJob() && !m_document->evaluation().compiled.file
+        && prompts().askDraftOverJob(this, QFileInfo(path).fileName(), static_cast<int>(unfinished))
+               != DraftAnswer::SaveDraft) {
+        return false;
+    }
     const QString error = m_document->saveTo(path);
     if (!error.isEmpty()) {
         prompts().showError(this, QStringLiteral("Cannot save job"), error);
@@ -430,7 +438,6 @@ bool JobWindow::writeTo(const QString &path)
     }
     m_recent->add(path);
     refreshTitle();
-    const auto unfinished = m_document->evaluation().compiled.issues.size();
     statusBar()->showMessage(
         unfinished == 0   ? QStringLiteral("Saved %1").arg(QFileInfo(path).fileName())
         : unfinished == 1 ? QStringLiteral("Saved %1 as a draft: 1 cell to finish")

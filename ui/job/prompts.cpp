@@ -104,6 +104,28 @@ public:
                                                 : OverwriteAnswer::Cancel;
     }
 
+    DraftAnswer askDraftOverJob(QWidget *parent, const QString &jobName, int unfinished) override
+    {
+        QMessageBox box(QMessageBox::Question,
+                        QStringLiteral("Sarkelo Job Analysis"),
+                        QStringLiteral("\"%1\" holds a complete job.").arg(jobName),
+                        QMessageBox::Cancel,
+                        parent);
+        box.setObjectName(QStringLiteral("draftQuestion"));
+        box.setInformativeText(
+            (unfinished == 1 ? QStringLiteral("Saving now makes it a draft with 1 cell to finish")
+                             : QStringLiteral("Saving now makes it a draft with %1 cells to finish")
+                                   .arg(unfinished))
+            + QStringLiteral(", which sarkelo-cli refuses to assess until it is finished. To keep "
+                             "the complete job, cancel and use Save As."));
+        QPushButton *draft
+            = box.addButton(QStringLiteral("Save as &Draft"), QMessageBox::AcceptRole);
+        box.setDefaultButton(QMessageBox::Cancel);
+        giveAltKeys(box);
+        box.exec();
+        return box.clickedButton() == draft ? DraftAnswer::SaveDraft : DraftAnswer::Cancel;
+    }
+
     RestoreAnswer askRestore(QWidget *parent, const QString &description) override
     {
         QMessageBox box(QMessageBox::Question,

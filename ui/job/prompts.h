@@ -33,6 +33,10 @@ enum class OverwriteAnswer : unsigned char {
     Overwrite,
     Cancel
 };
+enum class DraftAnswer : unsigned char {
+    SaveDraft,
+    Cancel
+};
 
 class Prompts
 {
@@ -46,6 +50,10 @@ public:
     // The job's file was changed (or deleted, when `deleted`) on disk since this window read or
     // saved it: overwrite it with this window's job, or keep it and go back.
     virtual OverwriteAnswer askOverwrite(QWidget *parent, const QString &jobName, bool deleted) = 0;
+    // The job's file holds a complete job and the job now has `unfinished` cells to finish:
+    // saving would turn the file into a draft that no program can assess until it is finished.
+    virtual DraftAnswer askDraftOverJob(QWidget *parent, const QString &jobName, int unfinished)
+        = 0;
     virtual void showError(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void showAbout(QWidget *parent, const QString &title, const QString &text) = 0;
     // Empty when cancelled.
