@@ -41,8 +41,10 @@ def main():
                 skip = False
             elif argument in ("-o", "-MT", "-MF"):
                 skip = True
-            elif argument not in ("-c", "-MD", file) and not argument.startswith("-g"):
-                # Debug information changes no finding: a build with it and CI's without match.
+            elif argument not in ("-c", "-MD", "-Werror", file) and not argument.startswith("-g"):
+                # Debug information changes no finding, and warnings as errors only make clang's
+                # own warnings findings, which the build with them reports anyway: a build with
+                # or without either gives one fingerprint.
                 flags.append(argument)
         # clang's own preprocessor, as clang-tidy sees the source; without line markers, and
         # with this checkout's path taken out, so that any clone gives the same text.
