@@ -327,7 +327,7 @@ TEST_F(TaskTableModelTest, RowEditsAreSingleUndoableSteps)
                            QStringLiteral("Floor"),
                            QStringLiteral("Shelf (copy)"),
                            QStringLiteral("Floor (copy)")}));
-    model.moveRows({3, 4}, -1);
+    model.moveSubTasks({3, 4}, -1);
     names.clear();
     for (const TaskRow &taskRow : document.draft().rows) {
         names.append(taskRow.cells[ColName]);
@@ -338,8 +338,8 @@ TEST_F(TaskTableModelTest, RowEditsAreSingleUndoableSteps)
                            QStringLiteral("Shelf (copy)"),
                            QStringLiteral("Floor (copy)"),
                            QStringLiteral("Floor")}));
-    model.moveRows({0}, -1); // already at the top: nothing happens
-    model.removeRows({1, 2, 3});
+    model.moveSubTasks({0}, -1); // already at the top: nothing happens
+    model.removeSubTasks({1, 2, 3});
     EXPECT_EQ(document.draft().rows.size(), 2);
     EXPECT_EQ(document.undoStack()->count(), 4);
     while (document.undoStack()->canUndo()) {

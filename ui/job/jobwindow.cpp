@@ -239,13 +239,13 @@ void JobWindow::connectActions()
         m_model->duplicateRows(m_table->selectedRows());
     });
     connect(tasks.remove, &QAction::triggered, this, [this] {
-        m_model->removeRows(m_table->selectedRows());
+        m_model->removeSubTasks(m_table->selectedRows());
     });
     connect(tasks.moveUp, &QAction::triggered, this, [this] {
-        m_model->moveRows(m_table->selectedRows(), -1);
+        m_model->moveSubTasks(m_table->selectedRows(), -1);
     });
     connect(tasks.moveDown, &QAction::triggered, this, [this] {
-        m_model->moveRows(m_table->selectedRows(), 1);
+        m_model->moveSubTasks(m_table->selectedRows(), 1);
     });
     connect(m_actions.help.manual, &QAction::triggered, this, [this] {
         openManual(QStringLiteral("SarkeloJobAnalysis.pdf"));

@@ -374,7 +374,7 @@ void TaskTableModel::duplicateRows(QList<int> rows)
                      ColName);
 }
 
-void TaskTableModel::removeRows(QList<int> rows)
+void TaskTableModel::removeSubTasks(QList<int> rows)
 {
     Draft after = m_document->draft();
     rows = uniqueSorted(rows, static_cast<int>(after.rows.size()));
@@ -392,7 +392,7 @@ void TaskTableModel::removeRows(QList<int> rows)
                      ColName);
 }
 
-void TaskTableModel::moveRows(QList<int> rows, int delta)
+void TaskTableModel::moveSubTasks(QList<int> rows, int delta)
 {
     Draft after = m_document->draft();
     const int count = static_cast<int>(after.rows.size());

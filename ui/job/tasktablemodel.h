@@ -31,11 +31,12 @@ public:
     // The issue that marks a cell, or an empty text.
     QString issueAt(int row, int column) const;
 
-    // Row edits, each one undoable step; `rows` need not be sorted.
+    // Row edits, each one undoable step; `rows` need not be sorted. Named apart from the item
+    // model's own removeRows and moveRows, which a view may call and these would hide.
     void addRow(int at);
     void duplicateRows(QList<int> rows);
-    void removeRows(QList<int> rows);
-    void moveRows(QList<int> rows, int delta);
+    void removeSubTasks(QList<int> rows);
+    void moveSubTasks(QList<int> rows, int delta);
     // Pastes tab-separated text with its first cell at (row, column); rows beyond the last
     // become new sub-tasks. Returns the number of cells that lay beyond the last column.
     int pasteText(int row, int column, const QString &text);
