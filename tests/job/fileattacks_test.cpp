@@ -2,6 +2,7 @@
 // other windows, hosts or crashes left: nothing is lost, nothing hangs, each is said once.
 
 #include "draft.h"
+#include "jobexport.h"
 #include "jobfile.h"
 #include "jobwindow.h"
 #include "qtgtest.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QStatusBar>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +140,8 @@ TEST_F(FileAttackTest, AFullDiskLosesNeitherTheFileNorTheRecoveryCopy)
     window->recovery()->writeNow();
     const QByteArray goodCopy = contents(window->recovery()->copyPath());
     ASSERT_TRUE(goodCopy.contains("\"9\"")) << goodCopy.toStdString();
+    const QString report = disk + QStringLiteral("/dock.pdf");
+    writeBytes(report, "an earlier report");
 
     fill(disk);
     ASSERT_TRUE(model->setData(model->index(0, ColWeight), QStringLiteral("10"), Qt::EditRole));
@@ -153,13 +157,27 @@ TEST_F(FileAttackTest, AFullDiskLosesNeitherTheFileNorTheRecoveryCopy)
     EXPECT_EQ(contents(path).toStdString(), original);
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_EQ(contents(window->recovery()->copyPath()), goodCopy);
+
+    // Export > PDF Report: the same sentence, and no "Exported" over a cut file.
+    m_prompts.errors.clear();
+    m_prompts.savePath = report;
+    EXPECT_FALSE(window->exportTo(ExportFormat::Pdf));
+    EXPECT_EQ(m_prompts.errors,
+              QStringList{QStringLiteral("Cannot export\n%1\n\ncannot write %2: No space left on "
+                                         "device")
+                              .arg(QDir::toNativeSeparators(report), report)});
+    EXPECT_FALSE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Exported")));
+    EXPECT_EQ(contents(report), QByteArray("an earlier report"));
     EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("dock.sarkelo-job"), QStringLiteral("filler")}))
+              (QStringList{QStringLiteral("dock.pdf"),
+                           QStringLiteral("dock.sarkelo-job"),
+                           QStringLiteral("filler")}))
         << "no temporary file left";
+    m_prompts.errors.clear();
 
     QFile::remove(disk + QStringLiteral("/filler"));
     window->findChild<QAction *>(QStringLiteral("actSave"))->trigger();
-    EXPECT_EQ(m_prompts.errors.size(), 1);
+    EXPECT_EQ(m_prompts.errors, QStringList());
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(contents(path).contains("\"weight\": 10"));
     EXPECT_FALSE(QFile::exists(window->recovery()->copyPath()));
@@ -198,6 +216,46 @@ TEST_F(FileAttackTest, FilesThatAreNoJobFilesAreRefusedAtOnce)
         EXPECT_EQ(m_prompts.errors,
                   QStringList{QStringLiteral("Cannot open job\n%1\n\n%2").arg(c.path, c.why)});
         EXPECT_EQ(window->document()->path(), good);
+    }
+}
+
+// A FIFO put in the job file's place, or chosen for an export, would hold the window until
+// something read it: it is refused at once, and the work stays unsaved.
+TEST_F(FileAttackTest, AFifoAsTheTargetIsRefusedNotWaitedOn)
+{
+    auto window = makeWindow(m_dir.filePath(QStringLiteral("recovery")));
+    const QString path = m_dir.filePath(QStringLiteral("dock.sarkelo-job"));
+    writeBytes(path, QByteArray::fromStdString(job::writeJob(smallJob())));
+    ASSERT_TRUE(window->openFile(path));
+    TaskTableModel *model = window->model();
+    ASSERT_TRUE(model->setData(model->index(0, ColWeight), QStringLiteral("9"), Qt::EditRole));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QString pipe = m_dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString why = QStringLiteral("It is a FIFO (named pipe), not a file: writing to it "
+                                       "would wait until something reads it.");
+
+    m_prompts.overwriteAnswer = OverwriteAnswer::Overwrite;
+    window->findChild<QAction *>(QStringLiteral("actSave"))->trigger();
+    EXPECT_EQ(
+        m_prompts.errors,
+        QStringList{
+            QStringLiteral("Cannot save job\n%1\n\n%2").arg(QDir::toNativeSeparators(path), why)});
+    EXPECT_TRUE(window->isWindowModified());
+
+    m_prompts.errors.clear();
+    m_prompts.savePath = pipe;
+    EXPECT_FALSE(window->exportTo(ExportFormat::Pdf));
+    EXPECT_EQ(
+        m_prompts.errors,
+        QStringList{
+            QStringLiteral("Cannot export\n%1\n\n%2").arg(QDir::toNativeSeparators(pipe), why)});
+    for (const QString &fifo : {path, pipe}) {
+        struct stat status
+        {};
+        ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode)) << fifo.toStdString();
     }
 }
 

@@ -1102,6 +1102,13 @@ TEST_F(JobWindowTest, LongUnbrokenTextsAreShownShortenedAndKeptWhole)
     EXPECT_LT(
         window->findChild<QTextBrowser *>(QStringLiteral("resultsView"))->toPlainText().size(),
         1 << 16);
+    // What to change names the sub-task in each change it lists.
+    const auto *changes = window->findChild<QListWidget *>(QStringLiteral("jobChangesList"));
+    ASSERT_NE(changes, nullptr);
+    ASSERT_GT(changes->count(), 0);
+    for (int i = 0; i < changes->count(); ++i) {
+        EXPECT_LT(changes->item(i)->text().size(), 1 << 12) << i;
+    }
 
     // The stored texts are whole, and a save writes them back unchanged.
     EXPECT_EQ(window->document()->draft().fields.notes.size(), 1 << 20);

@@ -1,5 +1,7 @@
 #include "jobchangespanel.h"
 
+#include "shorttext.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,9 +11,27 @@
 
 #include <algorithm>
 #include <jobtable.h>
+#include <printable.h>
 #include <redesign.h>
 
 namespace sarkelo::jobwin {
+
+namespace {
+
+// A change names its sub-task, and a list lays out every item whole: a name too long to lay out
+// at once is shown cut there, as everywhere else.
+QString withNamesShortened(QString line, const job::Job &job)
+{
+    for (const job::Task &task : job.tasks) {
+        const QString name = QString::fromStdString(job::printable(task.name));
+        if (name.size() > kShownNameChars) {
+            line.replace(name, shortened(name));
+        }
+    }
+    return line;
+}
+
+} // namespace
 
 JobChangesPanel::JobChangesPanel(JobDocument *document, QWidget *parent)
     : QWidget(parent)
@@ -134,9 +154,10 @@ void JobChangesPanel::refresh()
         if (line.rfind("What to change", 0) == 0) {
             continue;
         }
-        auto *item = new QListWidgetItem(QString::fromStdString(line).trimmed());
+        const QString whole = QString::fromStdString(line).trimmed();
+        auto *item = new QListWidgetItem(withNamesShortened(whole, job));
         // A change can be ticked, to be put into a new proposal.
-        const auto at = std::find(described.begin(), described.end(), item->text().toStdString());
+        const auto at = std::find(described.begin(), described.end(), whole.toStdString());
         if (at != described.end()) {
             const auto index = static_cast<std::size_t>(at - described.begin());
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

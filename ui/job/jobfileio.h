@@ -22,6 +22,11 @@ std::variant<job::JobFile, job::JobDraft, QString> readJobFile(const QString &pa
 
 // Writes `bytes` to `path` through a temporary file renamed into place (through a symbolic link
 // to the file it names). Returns nothing on success, or the system's reason for the failure.
+// Refuses a FIFO (named pipe) as `path`, which a write would wait on.
 std::optional<QString> writeFileVerified(const QString &path, std::string_view bytes);
+
+// Why the window will not write to `path` when it is a FIFO (through links): written in place, as
+// the command line writes one, it would hold the window until something read it.
+std::optional<QString> waitsForAReader(const QString &path);
 
 } // namespace sarkelo::jobwin
