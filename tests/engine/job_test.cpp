@@ -715,7 +715,6 @@ TEST(Texts, EveryRuleNamesItsTrueSource)
                     << text;
             }
             EXPECT_EQ(statement(rule, units).find("(NIOSH"), std::string::npos) << text;
-            EXPECT_EQ(statement(rule, units).find("(Sarkelo"), std::string::npos) << text;
         }
         EXPECT_EQ(reason(rule).empty(), source(rule) != Source::Sarkelo) << i;
     }

@@ -13,20 +13,32 @@
 #include <jobtable.h>
 #include <printable.h>
 #include <redesign.h>
+#include <utility>
+#include <vector>
 
 namespace sarkelo::jobwin {
 
 namespace {
 
 // A change names its sub-task, and a list lays out every item whole: a name too long to lay out
-// at once is shown cut there, as everywhere else.
-QString withNamesShortened(QString line, const job::Job &job)
+// at once is shown cut there, as everywhere else. Each long name with its cut, found once a
+// refresh rather than once a line.
+std::vector<std::pair<QString, QString>> longNames(const job::Job &job)
 {
+    std::vector<std::pair<QString, QString>> names;
     for (const job::Task &task : job.tasks) {
         const QString name = QString::fromStdString(job::printable(task.name));
         if (name.size() > kShownNameChars) {
-            line.replace(name, shortened(name));
+            names.emplace_back(name, shortened(name));
         }
+    }
+    return names;
+}
+
+QString withNamesShortened(QString line, const std::vector<std::pair<QString, QString>> &names)
+{
+    for (const auto &[name, cut] : names) {
+        line.replace(name, cut);
     }
     return line;
 }
@@ -149,13 +161,14 @@ void JobChangesPanel::refresh()
     for (const job::RedesignTarget &change : redesign.changes) {
         described.push_back(job::describe(change, job));
     }
+    const auto names = longNames(job);
     for (const std::string &line : output::whatToChange(job, *evaluation.job, redesign)) {
         // The heading repeats the caption above the list.
         if (line.rfind("What to change", 0) == 0) {
             continue;
         }
         const QString whole = QString::fromStdString(line).trimmed();
-        auto *item = new QListWidgetItem(withNamesShortened(whole, job));
+        auto *item = new QListWidgetItem(withNamesShortened(whole, names));
         // A change can be ticked, to be put into a new proposal.
         const auto at = std::find(described.begin(), described.end(), whole.toStdString());
         if (at != described.end()) {
