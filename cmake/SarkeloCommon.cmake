@@ -10,6 +10,12 @@ if(SARKELO_WERROR)
 endif()
 target_compile_definitions(sarkelo_options INTERFACE
     QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
+# A unity build (CI's sanitizer and fuzz builds) compiles a target's sources as one, so gcc takes
+# a test's fixture in an unnamed namespace for one defined in a header and warns about it.
+if(CMAKE_UNITY_BUILD)
+    target_compile_options(sarkelo_options INTERFACE
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
 if(SARKELO_SANITIZE)
     target_compile_options(sarkelo_options INTERFACE
         -fsanitize=${SARKELO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -25,6 +25,11 @@ double shownValue(double value, Kind kind);
 std::string shownText(double value, Kind kind);
 // "not computable" for an index that has none.
 std::string shownText(const std::optional<double> &value, Kind kind);
+// An index as shown (LI, FILI, STLI, CLI), or "not computable".
+inline std::string indexText(const std::optional<double> &value)
+{
+    return shownText(value, Kind::Index);
+}
 
 // Whether `value` counts as at most `limit`: the same allowance for a double's own error that
 // rounding makes, so that a band and the figure shown beside it agree.

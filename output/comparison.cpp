@@ -18,10 +18,7 @@ using job::Field;
 using R = job::ResultColumn;
 using OrderedJson = nlohmann::ordered_json;
 
-std::string indexText(const std::optional<double> &value)
-{
-    return figures::shownText(value, figures::Kind::Index);
-}
+using figures::indexText;
 
 std::string unitOf(job::Quantity quantity, job::Units units)
 {

@@ -62,10 +62,7 @@ std::string limitText(double value)
 {
     return figures::shownText(value, figures::Kind::Limit);
 }
-std::string indexText(const std::optional<double> &value)
-{
-    return figures::shownText(value, figures::Kind::Index);
-}
+using figures::indexText;
 
 // A text's lines, for indenting notes typed over several lines.
 std::vector<std::string> linesOf(std::string_view text)

@@ -2,6 +2,7 @@
 
 #include "figures.h"
 #include "numbertext.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,7 @@
 namespace sarkelo::job {
 namespace {
 
-constexpr Frequency perMinute(double lifts)
-{
-    return static_cast<Frequency>(std::llround(lifts * 1'000'000.0));
-}
+using testsupport::perMinute;
 
 Task task(std::string name,
           double weight,

@@ -1,21 +1,17 @@
 #include "redesign.h"
 
 #include "jobfile.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace sarkelo::job {
 namespace {
 
-constexpr Frequency perMinute(double lifts)
-{
-    return static_cast<Frequency>(std::llround(lifts * 1'000'000.0));
-}
+using testsupport::perMinute;
 
 Task task(double weight, double lifts, TaskEnd origin, std::optional<double> distance)
 {
@@ -175,10 +171,7 @@ TEST(RedesignTargets, EachEndThatNeedsATargetGetsItsOwn)
 
 Job palletising()
 {
-    std::ifstream in(SARKELO_PALLETISING);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto read = readJob(text.str());
+    auto read = readJob(testsupport::readFile(SARKELO_PALLETISING));
     EXPECT_TRUE(std::holds_alternative<Job>(read));
     return std::get<Job>(read);
 }

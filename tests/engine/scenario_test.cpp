@@ -3,6 +3,7 @@
 #include "compare.h"
 #include "jobdraft.h"
 #include "jobfile.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 JobFile readOk(std::string_view text)
 {
@@ -39,7 +34,7 @@ JobFile readOk(std::string_view text)
 
 // The worked example of the manual: the palletising job as found, with a lift table proposed,
 // and measured again once it was installed.
-JobFile palletising()
+JobFile palletisingScenarios()
 {
     return readOk(readFile(SARKELO_PALLETISING_SCENARIOS));
 }
@@ -67,7 +62,7 @@ TEST(Scenarios, AVersionOneFileIsOneBaselineAndIsWrittenBackByteForByte)
 
 TEST(Scenarios, EveryScenarioSurvivesItsFile)
 {
-    const JobFile file = palletising();
+    const JobFile file = palletisingScenarios();
     ASSERT_EQ(file.scenarios.size(), 3U);
     EXPECT_EQ(file.scenarios[1].name, "Lift table");
     EXPECT_EQ(file.scenarios[1].kind, ScenarioKind::Proposal);
@@ -108,7 +103,7 @@ TEST(Scenarios, ReadingAsOneJobRefusesSeveralByName)
 TEST(Scenarios, FaultsNameTheScenarioAndTheField)
 {
     using Json = nlohmann::json;
-    const Json good = Json::parse(writeJobFile(palletising()));
+    const Json good = Json::parse(writeJobFile(palletisingScenarios()));
     struct Case
     {
         const char *pointer;
@@ -180,7 +175,7 @@ TEST(Scenarios, FaultsNameTheScenarioAndTheField)
     }
     // A number beyond a double stops the parser itself, which still names where it was, and the
     // names it has read on the way.
-    auto huge = nlohmann::ordered_json::parse(writeJobFile(palletising()));
+    auto huge = nlohmann::ordered_json::parse(writeJobFile(palletisingScenarios()));
     huge["scenarios"][1]["tasks"][0]["destination"]["h"] = 123456.5;
     std::string text = huge.dump();
     text.replace(text.find("123456.5"), 8, "1e999");
@@ -191,7 +186,7 @@ TEST(Scenarios, FaultsNameTheScenarioAndTheField)
 
 TEST(Scenarios, ResultKeepsTheBaselineOnTopAndAddsEveryScenario)
 {
-    const JobFile file = palletising();
+    const JobFile file = palletisingScenarios();
     std::vector<JobResult> results;
     for (std::size_t i = 0; i < file.scenarios.size(); ++i) {
         results.push_back(evaluate(scenarioJob(file, i)));
@@ -216,14 +211,14 @@ TEST(Scenarios, ResultKeepsTheBaselineOnTopAndAddsEveryScenario)
 
 TEST(Scenarios, ADraftKeepsEveryScenarioAndSaysWhichIsUnfinished)
 {
-    JobDraft draft = draftOf(palletising(), 1);
+    JobDraft draft = draftOf(palletisingScenarios(), 1);
     ASSERT_EQ(draft.scenarios.size(), 3U);
     EXPECT_EQ(draft.tasks[0][Field::DestinationV], "70");
     EXPECT_TRUE(draft.scenarios[1].tasks.empty()); // its cells are the ones being edited
     // Finished everywhere: the whole job, every scenario.
     DraftCheck check = checkDraft(draft);
     ASSERT_TRUE(check.file);
-    EXPECT_EQ(writeJobFile(*check.file), writeJobFile(palletising()));
+    EXPECT_EQ(writeJobFile(*check.file), writeJobFile(palletisingScenarios()));
 
     // A cell left blank in a scenario not being edited keeps the job a draft, and says where.
     draft.scenarios[2].tasks[1][Field::Weight].clear();
@@ -278,8 +273,8 @@ TEST(Scenarios, SchemaAgreesWithTheReader)
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
-    const std::string good = writeJobFile(palletising());
-    JobDraft draft = draftOf(palletising());
+    const std::string good = writeJobFile(palletisingScenarios());
+    JobDraft draft = draftOf(palletisingScenarios());
     draft.scenarios[1].name.clear();
     EXPECT_EQ(check({good, readFile(SARKELO_PALLETISING_SCENARIOS), writeDraft(draft)}, false), 0);
     std::vector<std::string> faulty;
@@ -310,7 +305,7 @@ namespace {
 
 TEST(Compare, MatchesBySameNameElseByTheRenamedPosition)
 {
-    JobFile file = palletising();
+    JobFile file = palletisingScenarios();
     std::vector<Task> &proposal = file.scenarios[1].tasks;
     std::swap(proposal[0], proposal[2]);        // order alone changes nothing: matched by name
     proposal[1].name = "middle, from the left"; // renamed in place: matched by position

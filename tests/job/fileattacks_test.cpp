@@ -5,6 +5,7 @@
 #include "jobexport.h"
 #include "jobfile.h"
 #include "jobwindow.h"
+#include "jobwindowfixture.h"
 #include "qtgtest.h"
 #include "recordingprompts.h"
 #include "recovery.h"
@@ -49,12 +50,6 @@ job::Job smallJob()
     task.distance = 40;
     job.tasks = {task};
     return job;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)

@@ -288,12 +288,6 @@ TEST_F(JobWindowTest, OpenEditUndoSaveAndReopen)
     EXPECT_EQ(again.draft(), window->document()->draft());
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
 bool noticeShown(JobWindow *window)
 {
     return window->findChild<QLabel *>(QStringLiteral("diskNotice"))->isVisible();

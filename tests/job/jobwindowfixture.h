@@ -29,6 +29,13 @@ inline QString pdfText(const QString &path)
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// A file's bytes, or "(missing)" for a file that cannot be read.
+inline QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
 class JobWindowOnFile : public ::testing::Test
 {
 protected:

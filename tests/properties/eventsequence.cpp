@@ -119,10 +119,10 @@ std::string quoted(const std::string &text)
     return out.str();
 }
 
-class Bytes final
+class ByteStream final
 {
 public:
-    explicit Bytes(std::span<const std::uint8_t> bytes)
+    explicit ByteStream(std::span<const std::uint8_t> bytes)
         : m_bytes(bytes)
     {}
     bool empty() const { return m_at >= m_bytes.size(); }
@@ -135,10 +135,10 @@ private:
 
 // Stands in for the calculator window: it records messages and focus moves, and runs the
 // focus-loss procedure of the field that loses the focus at once, as the toolkit does.
-class Window final : public AssessmentHost
+class StandInWindow final : public AssessmentHost
 {
 public:
-    Window() { restart(); }
+    StandInWindow() { restart(); }
 
     void restart()
     {
@@ -246,7 +246,7 @@ public:
         // Whatever the filter lets through keeps a typed number a typed number.
         struct Check
         {
-            Window &window;
+            StandInWindow &window;
             Field field;
             bool armed;
             ~Check()
@@ -465,7 +465,7 @@ std::string checkAssessmentInvariants(const Assessment &a)
 namespace {
 
 // A text to paste: short ones from likely characters, now and then a very long one.
-std::string pastedText(Bytes &bytes)
+std::string pastedText(ByteStream &bytes)
 {
     const std::uint8_t kind = bytes.next();
     if (kind >= 250) {
@@ -492,8 +492,8 @@ std::string pastedText(Bytes &bytes)
 
 std::string runEventSequence(std::span<const std::uint8_t> input)
 {
-    Bytes bytes(input);
-    Window window;
+    ByteStream bytes(input);
+    StandInWindow window;
     std::vector<std::string> log{"start-up"};
     const auto check = [&window] {
         return window.failure().empty() ? checkAssessmentInvariants(window.assessment())

@@ -3,6 +3,7 @@
 #include "jobdocument.h"
 #include "prompts.h"
 #include "shorttext.h"
+#include "widgetnames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -22,12 +23,6 @@ enum FieldId : int {
     FieldDate,
     FieldNotes
 };
-
-void setNames(QWidget *widget, const QString &objectName, const QString &accessibleName)
-{
-    widget->setObjectName(objectName);
-    widget->setAccessibleName(accessibleName);
-}
 
 QString unitsName(job::Units units)
 {

@@ -4,6 +4,7 @@
 #include "jobdocument.h"
 #include "resultstext.h"
 #include "whatifpanel.h"
+#include "widgetnames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,15 +15,6 @@
 #include <QVBoxLayout>
 
 namespace sarkelo::jobwin {
-namespace {
-
-void setNames(QWidget *widget, const QString &objectName, const QString &accessibleName)
-{
-    widget->setObjectName(objectName);
-    widget->setAccessibleName(accessibleName);
-}
-
-} // namespace
 
 JobResultsPanel::JobResultsPanel(JobDocument *document, QWidget *parent)
     : QWidget(parent)

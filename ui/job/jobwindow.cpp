@@ -17,6 +17,7 @@
 #include "tasktableview.h"
 #include "toolicons.h"
 #include "whatifpanel.h"
+#include "widgetnames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,12 +41,6 @@ namespace {
 QString fileFilter()
 {
     return QStringLiteral("Sarkelo jobs (*%1)").arg(fromView(job::kFileSuffix));
-}
-
-void setNames(QWidget *widget, const QString &objectName, const QString &accessibleName)
-{
-    widget->setObjectName(objectName);
-    widget->setAccessibleName(accessibleName);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "scenariobar.h"
 
 #include "jobdocument.h"
+#include "widgetnames.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,12 +17,6 @@ namespace {
 
 // Typing a name merges into one step, apart from the job's own fields' steps.
 constexpr int kNameField = 100;
-
-void setNames(QWidget *widget, const QString &objectName, const QString &accessibleName)
-{
-    widget->setObjectName(objectName);
-    widget->setAccessibleName(accessibleName);
-}
 
 } // namespace
 
