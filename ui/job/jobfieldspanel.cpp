@@ -1,6 +1,7 @@
 #include "jobfieldspanel.h"
 
 #include "jobdocument.h"
+#include "problemcolours.h"
 #include "prompts.h"
 #include "shorttext.h"
 #include "widgetnames.h"
@@ -158,8 +159,7 @@ void JobFieldsPanel::refresh()
     const bool dateBad = std::any_of(issues.begin(), issues.end(), [](const Issue &issue) {
         return issue.field == job::Field::Date;
     });
-    m_date->setStyleSheet(dateBad ? QStringLiteral("background-color:#ffd7d7; color:#800000")
-                                  : QString());
+    m_date->setStyleSheet(dateBad ? problemStyle(true) : QString());
     m_date->setToolTip(dateBad ? QStringLiteral("A date as YYYY-MM-DD, or empty") : QString());
     m_refreshing = false;
 }

@@ -1,6 +1,7 @@
 #include "scenariobar.h"
 
 #include "jobdocument.h"
+#include "problemcolours.h"
 #include "widgetnames.h"
 
 #include <QAbstractItemView>
@@ -38,7 +39,7 @@ ScenarioBar::ScenarioBar(JobDocument *document, QWidget *parent)
     setNames(m_add, QStringLiteral("addProposal"), QStringLiteral("Add proposal"));
     setNames(m_remove, QStringLiteral("deleteScenario"), QStringLiteral("Delete scenario"));
     m_problem->setObjectName(QStringLiteral("scenarioProblem"));
-    m_problem->setStyleSheet(QStringLiteral("color:#800000"));
+    m_problem->setStyleSheet(problemStyle(false));
     m_problem->setWordWrap(true);
     m_add->setToolTip(QStringLiteral("A new proposal, a copy of the scenario shown"));
     // A long name does not widen the panel: the job's fields beside it keep their room.

@@ -1,5 +1,6 @@
 #include "tasktablemodel.h"
 
+#include "problemcolours.h"
 #include "shorttext.h"
 
 #include <QApplication>
@@ -212,12 +213,12 @@ QVariant TaskTableModel::data(const QModelIndex &index, int role) const
             return QApplication::palette().brush(QPalette::PlaceholderText);
         }
         if (!issue.isEmpty()) {
-            return QBrush(QColor(0x80, 0x00, 0x00));
+            return QBrush(problemText());
         }
         return {};
     case Qt::BackgroundRole:
         if (!issue.isEmpty()) {
-            return QBrush(QColor(0xff, 0xd7, 0xd7));
+            return QBrush(problemBackground());
         }
         return {};
     case Qt::AccessibleTextRole:
