@@ -152,7 +152,7 @@ bool isOurTemporaryName(std::string_view name)
 
 } // namespace
 
-AtomicOutput::AtomicOutput(std::string target)
+AtomicOutput::AtomicOutput(std::string target, Pipes pipes)
     : m_target(std::move(target))
 {
     m_path = resolveLinks(m_target, m_target);
@@ -161,9 +161,25 @@ AtomicOutput::AtomicOutput(std::string target)
     {};
     const bool exists = ::stat(m_path.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        const int fd = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        const bool refuse = pipes == Pipes::Refuse;
+        const int fd
+            = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (refuse ? O_NONBLOCK : 0));
         if (fd < 0) {
+            // Without a reader, a FIFO opened without waiting fails with ENXIO.
+            if (refuse && errno == ENXIO) {
+                throw std::system_error(pipeRefused(), "cannot write " + m_target);
+            }
             fail(errno, "cannot write " + m_target);
+        }
+        if (refuse) {
+            struct stat opened
+            {};
+            if (::fstat(fd, &opened) != 0 || S_ISFIFO(opened.st_mode)) {
+                ::close(fd);
+                throw std::system_error(pipeRefused(), "cannot write " + m_target);
+            }
+            // A device is then written as usual, waiting where it makes the writer wait.
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         }
         m_sink = new Sink{fd, 0};
         m_inPlace = true;
@@ -243,6 +259,23 @@ AtomicOutput::~AtomicOutput()
         ::unlink(m_temporary.c_str());
         releaseSlot(m_slot);
     }
+}
+
+std::error_code AtomicOutput::pipeRefused()
+{
+    // Its own category, as no errno says "this would wait for a reader".
+    class Category final : public std::error_category
+    {
+    public:
+        const char *name() const noexcept override { return "sarkelo output"; }
+        std::string message(int) const override
+        {
+            return "It is a FIFO (named pipe), not a file: writing to it would wait until "
+                   "something reads it.";
+        }
+    };
+    static const Category category;
+    return {1, category};
 }
 
 void AtomicOutput::fail(int error, const std::string &what) const

@@ -9,22 +9,32 @@
 //   that a later run can tell the leftovers of a killed run (unlocked) from a live writer's.
 // - A target that is a symbolic link stays a link: the file it points to is replaced.
 // - A replaced file keeps its mode, and its owner and group where the system permits.
-// - A device or a pipe (-o /dev/null, a FIFO) is written in place, never replaced.
+// - A device or a pipe (-o /dev/null, a FIFO) is written in place, never replaced; or, with
+//   Pipes::Refuse (the window, which must never hang on a write), a FIFO is refused: it is opened
+//   without waiting and judged by the file opened, so that one put in place after a check cannot
+//   block the writer either. The refusal's code is pipeRefused().
 // - Every failure throws std::system_error whose text names the file and the system's reason:
 //   "cannot write r.pdf: No space left on device".
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace sarkelo::output {
+
+// What a FIFO as the target gets: written as a shell's `>` would, waiting for a reader, or refused.
+enum class Pipes : unsigned char {
+    Write,
+    Refuse
+};
 
 class AtomicOutput final
 {
 public:
     // Creates the temporary file in the target's directory, after removing the leftovers of
     // killed runs there; throws std::system_error.
-    explicit AtomicOutput(std::string target);
+    explicit AtomicOutput(std::string target, Pipes pipes = Pipes::Write);
     ~AtomicOutput(); // removes the temporary file unless committed
     AtomicOutput(const AtomicOutput &) = delete;
     AtomicOutput &operator=(const AtomicOutput &) = delete;
@@ -47,6 +57,9 @@ public:
     // Removes our temporary files that a killed run left in `directory` ("" for the current
     // one): only regular files of this user with our naming whose lock no live process holds.
     static void removeLeftovers(const std::string &directory);
+
+    // The code of a FIFO refused under Pipes::Refuse; its message says why.
+    static std::error_code pipeRefused();
 
     // The mark in our temporary files' names.
     static constexpr std::string_view kMark = ".sarkelo-tmp.";

@@ -242,10 +242,9 @@ TEST_F(FileAttackTest, AFifoAsTheTargetIsRefusedNotWaitedOn)
     m_prompts.errors.clear();
     m_prompts.savePath = pipe;
     EXPECT_FALSE(window->exportTo(ExportFormat::Pdf));
-    EXPECT_EQ(
-        m_prompts.errors,
-        QStringList{
-            QStringLiteral("Cannot export\n%1\n\n%2").arg(QDir::toNativeSeparators(pipe), why)});
+    EXPECT_EQ(m_prompts.errors,
+              QStringList{QStringLiteral("Cannot export\n%1\n\ncannot write %2: %3")
+                              .arg(QDir::toNativeSeparators(pipe), pipe, why)});
     for (const QString &fifo : {path, pipe}) {
         struct stat status
         {};

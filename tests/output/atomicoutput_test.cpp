@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sarkelo::output::AtomicOutput;
+using sarkelo::output::Pipes;
 
 class AtomicOutputTest : public ScratchDirTest
 {
@@ -97,6 +98,34 @@ TEST_F(AtomicOutputTest, APipeIsWrittenInPlaceNotReplaced)
     EXPECT_EQ(::read(reader, text, sizeof text), 4);
     EXPECT_STREQ(text, "rows");
     ::close(reader);
+}
+
+// The window's writes refuse a FIFO, with a reader or without one, and never wait on it; a
+// device is still written in place.
+TEST_F(AtomicOutputTest, RefusingPipesRefusesAFifoAndWritesADevice)
+{
+    const fs::path pipe = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto refusal = [&] {
+        try {
+            AtomicOutput output(pipe.string(), Pipes::Refuse);
+        } catch (const std::system_error &error) {
+            return error.code();
+        }
+        return std::error_code();
+    };
+    EXPECT_EQ(refusal(), AtomicOutput::pipeRefused()) << "no reader";
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(refusal(), AtomicOutput::pipeRefused()) << "a reader";
+    char text[8] = {};
+    EXPECT_LE(::read(reader, text, sizeof text), 0) << "nothing written";
+    ::close(reader);
+    EXPECT_EQ(entries(), 1U) << "no temporary file beside it";
+
+    AtomicOutput null("/dev/null", Pipes::Refuse);
+    null.write("rows");
+    EXPECT_NO_THROW(null.commit());
 }
 
 } // namespace

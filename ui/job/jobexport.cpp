@@ -7,6 +7,7 @@
 #include "table.h"
 #include "xlsxoutput.h"
 
+#include <QFile>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 
@@ -23,7 +24,7 @@ QString exportJob(ExportFormat format,
                   double cliTarget)
 {
     try {
-        output::AtomicOutput file(path.toStdString());
+        output::AtomicOutput file(QFile::encodeName(path).toStdString(), output::Pipes::Refuse);
         switch (format) {
         case ExportFormat::Pdf: {
             file.write(output::reportPdf(job, result, output::defaultPaper(job.units), cliTarget));
@@ -50,7 +51,7 @@ QString exportJob(ExportFormat format,
                   double cliTarget)
 {
     try {
-        output::AtomicOutput out(path.toStdString());
+        output::AtomicOutput out(QFile::encodeName(path).toStdString(), output::Pipes::Refuse);
         if (format == ExportFormat::Pdf) {
             out.write(output::reportPdf(
                 file, job::compare(file), output::defaultPaper(file.job.units), cliTarget));

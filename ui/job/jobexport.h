@@ -20,7 +20,7 @@ enum class ExportFormat : unsigned char {
 };
 
 // Returns an empty text on success, else what went wrong. `cliTarget`: the CLI that the job's
-// changes aim at.
+// changes aim at. A FIFO (named pipe) as `path` is refused, never waited on.
 QString exportJob(ExportFormat format,
                   const QString &path,
                   const job::Job &job,

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <new>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace sarkelo::jobwin {
@@ -34,24 +33,10 @@ std::variant<job::JobFile, job::JobDraft, QString> readJobFile(const QString &pa
     }
 }
 
-std::optional<QString> waitsForAReader(const QString &path)
-{
-    struct stat status
-    {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISFIFO(status.st_mode)) {
-        return std::nullopt;
-    }
-    return QStringLiteral("It is a FIFO (named pipe), not a file: writing to it would wait until "
-                          "something reads it.");
-}
-
 std::optional<QString> writeFileVerified(const QString &path, std::string_view bytes)
 {
-    if (auto refused = waitsForAReader(path)) {
-        return refused;
-    }
     try {
-        output::AtomicOutput output(QFile::encodeName(path).toStdString());
+        output::AtomicOutput output(QFile::encodeName(path).toStdString(), output::Pipes::Refuse);
         // A short write is kept by the output and reported by commit().
         (void)std::fwrite(bytes.data(), 1, bytes.size(), output.file());
         output.commit();

@@ -25,8 +25,4 @@ std::variant<job::JobFile, job::JobDraft, QString> readJobFile(const QString &pa
 // Refuses a FIFO (named pipe) as `path`, which a write would wait on.
 std::optional<QString> writeFileVerified(const QString &path, std::string_view bytes);
 
-// Why the window will not write to `path` when it is a FIFO (through links): written in place, as
-// the command line writes one, it would hold the window until something read it.
-std::optional<QString> waitsForAReader(const QString &path);
-
 } // namespace sarkelo::jobwin

@@ -1,7 +1,6 @@
 #include "jobprint.h"
 
 #include "jobdocument.h"
-#include "jobfileio.h"
 #include "prompts.h"
 #include "resultstext.h"
 
@@ -63,15 +62,10 @@ QString exportResults(QWidget *parent, const JobDocument &document, ExportFormat
     }
     const Evaluation &evaluation = document.evaluation();
     const job::JobFile *whole = several(evaluation);
-    QString error;
-    if (const auto refused = waitsForAReader(path)) {
-        error = *refused;
-    } else if (whole) {
-        error = exportJob(format, path, *whole, document.cliTarget());
-    } else {
-        error = exportJob(
-            format, path, *evaluation.compiled.job, *evaluation.job, document.cliTarget());
-    }
+    const QString error
+        = whole ? exportJob(format, path, *whole, document.cliTarget())
+                : exportJob(
+                    format, path, *evaluation.compiled.job, *evaluation.job, document.cliTarget());
     if (!error.isEmpty()) {
         prompts().showError(parent,
                             QStringLiteral("Cannot export"),
